@@ -1,0 +1,28 @@
+#include "browser/splash/form2.h"
+#include "common/errorpolicy.h"
+#include "platform/webengine.h"
+
+#include <QApplication>
+#include <QPointer>
+
+int main(int argc, char *argv[])
+{
+    platform::WebEngine::prepareApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorincom"));
+    // The program ends when its last browser window closes, not when the last window of any kind does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    common::ErrorPolicy::none([] { browser::Form2::start(); });
+    const int exitCode = QApplication::exec();
+
+    // Every window goes with the program; none of their close steps run.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        windows.append(window);
+    }
+    for (const QPointer<QWidget> &window : windows) {
+        delete window.data();
+    }
+    return exitCode;
+}

@@ -1,0 +1,75 @@
+#include "browser/splash/form2.h"
+
+#include "browser/splash/splashpicture.h"
+#include "browser/window/form1.h"
+#include "browser/window/picturebox.h"
+#include "common/applicationfolder.h"
+#include "common/errorpolicy.h"
+#include "common/messagebox.h"
+#include "platform/twips.h"
+
+#include <QScreen>
+#include <QTimer>
+
+namespace browser {
+
+using platform::Twips;
+
+Form2::Form2()
+    : Image1(new PictureBox(this))
+    , Timer1(new QTimer(this))
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("我的最爱"));
+    // Borderless and kept out of the taskbar.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(Twips::toPixels(8910), Twips::toPixels(6675));
+
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setStretch(true);
+    Image1->setPicture(QPixmap(QStringLiteral(":/splash/builtin.jpg")));
+    Twips::place(Image1, {0, 0, 8895, 6660});
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &Form2::tick);
+    Timer1->start();
+}
+
+Form2 *Form2::start()
+{
+    auto *splash = new Form2;
+    splash->load();
+    // The tick may already have come while the load step's message box was open.
+    if (!splash->m_ticked) {
+        if (const QScreen *screen = splash->screen()) {
+            QRect place = splash->geometry();
+            place.moveCenter(screen->availableGeometry().center());
+            splash->move(place.topLeft());
+        }
+        splash->show();
+    }
+    return splash;
+}
+
+void Form2::load()
+{
+    common::ErrorPolicy::none([] { Form1::open(); });
+
+    const bool loaded = common::ErrorPolicy::silentStop([this] {
+        Image1->setPicture(loadSplashPicture(common::ApplicationFolder::plainJoin(QStringLiteral("/Logo.jpg"))));
+    });
+    if (!loaded) {
+        common::MessageBox::show(QStringLiteral("抱歉,图片加载失败...请重新设置"), QStringLiteral("提示"));
+    }
+}
+
+void Form2::tick()
+{
+    m_ticked = true;
+    close();
+}
+
+} // namespace browser

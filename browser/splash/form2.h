@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QTimer;
+
+namespace browser {
+
+class PictureBox;
+
+// The start-up splash: opens the first browser window, shows the user's picture above it and
+// closes itself three seconds after it was made.
+class Form2 : public QWidget
+{
+    Q_OBJECT
+public:
+    Form2();
+
+    // Makes the splash, runs its load step and shows it: how the program starts.
+    static Form2 *start();
+
+    PictureBox *const Image1;
+    QTimer *const Timer1;
+
+private:
+    void load();
+    void tick();
+
+    bool m_ticked = false;
+};
+
+} // namespace browser

@@ -1,0 +1,32 @@
+#include "browser/splash/splashpicture.h"
+
+#include "common/failure.h"
+#include "platform/filesystem.h"
+
+#include <QImageReader>
+
+namespace browser {
+
+namespace {
+// Far beyond any screen, far below what would exhaust memory.
+constexpr qint64 largestPixelCount = 64LL * 1024 * 1024;
+} // namespace
+
+QPixmap loadSplashPicture(const QString &path)
+{
+    QImageReader reader(platform::FileSystem::findIgnoringCase(path));
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid()) {
+        throw common::Failure(reader.errorString());
+    }
+    if (qint64(size.width()) * size.height() > largestPixelCount) {
+        throw common::Failure(QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height()));
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        throw common::Failure(reader.errorString());
+    }
+    return QPixmap::fromImage(image);
+}
+
+} // namespace browser

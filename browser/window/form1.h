@@ -1,0 +1,54 @@
+#pragma once
+
+#include "browser/window/toolbarcontrols.h"
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace platform {
+class ProgressBar;
+class WebView;
+} // namespace platform
+
+namespace browser {
+
+class HoverPictures;
+
+// A browser window. Any number may be open; each counts itself in at its load step and out at its
+// close, and the close that leaves none open ends the program.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    // Creates the window and runs its load step: count in, skin, home page.
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Opens a further browser window: a new instance, shown maximized, modeless and without an owner.
+    static Form1 *open();
+
+    static QString initialTitle();
+
+    // Made first, so that the window controls below are drawn over every picture.
+    ToolbarControls pictures;
+    platform::WebView *const Web;
+    platform::ProgressBar *const Jindutiao;
+    QLineEdit *const URLtxt;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void load();
+    void unload();
+    void onNewWindow2(platform::WebView **ppDisp, bool *cancel);
+    void layOut();
+
+    HoverPictures *m_hover = nullptr;
+};
+
+} // namespace browser

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace common {
+
+// A modal box with a text, a title, its buttons and an optional icon.
+class MessageBox
+{
+public:
+    enum class Buttons { Ok, OkCancel };
+    enum class Icon { None, Stop, Question };
+    enum class Answer { Ok, Cancel };
+
+    struct Request
+    {
+        QString text;
+        QString title;
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+    };
+    using Responder = std::function<Answer(const Request &)>;
+
+    static Answer show(const QString &text, const QString &title, Buttons buttons = Buttons::Ok,
+                       Icon icon = Icon::None);
+
+    // Lets tests answer every box without a person; an empty responder restores real boxes.
+    static void setResponderForTesting(Responder responder);
+};
+
+} // namespace common

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The system's browser settings, which this system does not have, so the platform keeps its own
+// small store: the home page that a web view's home command opens.
+class BrowserSettings
+{
+public:
+    // The store's file, under the user's configuration folder.
+    static QString storePath();
+
+    // Empty when nothing is set, also when the store is missing or damaged.
+    static QString homePage();
+
+    // Replaces the store at once, so a crash never leaves half a store behind. An empty page clears it.
+    static void setHomePage(const QString &address);
+};
+
+} // namespace platform

@@ -1,0 +1,60 @@
+# Shared by ./scripts/run and ./scripts/test: installs what is missing, builds, and finds a display.
+# Sourced, not run.
+
+LUNVALE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+LUNVALE_BUILD="$LUNVALE_ROOT/build"
+LUNVALE_PACKAGES=(cmake g++ make qt6-base-dev qt6-webengine-dev libgl-dev xvfb xauth x11-utils
+    fonts-noto-cjk libxkbcommon-x11-0 libxcb-cursor0)
+
+lunvale_install_packages() {
+    local missing=()
+    for package in "${LUNVALE_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "These Debian packages are missing. Install them, then run this again:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+lunvale_build() {
+    cmake -S "$LUNVALE_ROOT" -B "$LUNVALE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$LUNVALE_BUILD" -j "$(nproc)"
+}
+
+# The web engine will not start as root with its sandbox on. Only the scripts turn it off, never the programs.
+lunvale_engine_environment() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Running as root: turning the web engine's sandbox off for this run (QTWEBENGINE_DISABLE_SANDBOX=1)."
+        export QTWEBENGINE_DISABLE_SANDBOX=1
+    fi
+}
+
+LUNVALE_XVFB_PID=
+lunvale_stop_display() {
+    [ -n "$LUNVALE_XVFB_PID" ] && kill "$LUNVALE_XVFB_PID" 2>/dev/null
+    LUNVALE_XVFB_PID=
+}
+
+# Starts a private X server when there is no display.
+lunvale_ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local number=99
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+        number=$((number + 1))
+    done
+    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    LUNVALE_XVFB_PID=$!
+    trap lunvale_stop_display EXIT
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$number" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$number"
+    echo "No display: started a private Xvfb on $DISPLAY."
+}

@@ -1,0 +1,42 @@
+#include "appfolderfixture.h"
+
+#include "browser/favourites/shoucangjia.h"
+#include "common/applicationfolder.h"
+#include "common/programend.h"
+
+#include <QFile>
+
+AppFolderFixture::AppFolderFixture()
+{
+    common::ApplicationFolder::setPathForTesting(m_dir.path());
+    common::MessageBox::setResponderForTesting([this](const common::MessageBox::Request &request) {
+        boxes.append(request);
+        return answer;
+    });
+    common::ProgramEnd::setHandlerForTesting([this](int) { ++programEnds; });
+}
+
+AppFolderFixture::~AppFolderFixture()
+{
+    common::ApplicationFolder::setPathForTesting(QString());
+    common::MessageBox::setResponderForTesting({});
+    common::ProgramEnd::setHandlerForTesting({});
+    browser::SHOUcangjia::resetForTesting();
+}
+
+void AppFolderFixture::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write fixture file %s", qPrintable(file.fileName()));
+    }
+}
+
+void AppFolderFixture::copyResource(const QString &resource, const QString &name) const
+{
+    QFile source(resource);
+    if (!source.open(QIODevice::ReadOnly)) {
+        qFatal("missing resource %s", qPrintable(resource));
+    }
+    writeFile(name, source.readAll());
+}

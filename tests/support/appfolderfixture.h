@@ -1,0 +1,28 @@
+#pragma once
+
+#include "common/messagebox.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh application folder for one test, with every message box recorded and answered,
+// and the program's end recorded instead of ending the test.
+class AppFolderFixture
+{
+public:
+    AppFolderFixture();
+    ~AppFolderFixture();
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    void copyResource(const QString &resource, const QString &name) const;
+
+    QList<common::MessageBox::Request> boxes;
+    common::MessageBox::Answer answer = common::MessageBox::Answer::Ok;
+    int programEnds = 0;
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,46 @@
+#include "localserver.h"
+
+#include <QTcpSocket>
+
+LocalServer::LocalServer()
+{
+    if (!listen(QHostAddress::LocalHost, 0)) {
+        qFatal("cannot listen on 127.0.0.1");
+    }
+    connect(this, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+void LocalServer::serve(const QString &path, const QByteArray &html)
+{
+    m_pages.insert(path, html);
+}
+
+QUrl LocalServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+}
+
+void LocalServer::answer(QTcpSocket *socket)
+{
+    const QByteArray request = socket->peek(socket->bytesAvailable());
+    if (!request.contains("\r\n\r\n")) {
+        return;
+    }
+    socket->readAll();
+    const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+    const QString path = words.size() > 1 ? QString::fromUtf8(words.at(1)) : QString();
+    requests.append(path);
+
+    const bool known = m_pages.contains(path);
+    const QByteArray body = known ? m_pages.value(path) : QByteArray("<html><body>not found</body></html>");
+    QByteArray response = known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
+    response += "Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    socket->write(response);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,149 @@
+#include "support/appfolderfixture.h"
+#include "support/testmain.h"
+
+#include "browser/splash/form2.h"
+#include "browser/window/form1.h"
+#include "browser/window/picturebox.h"
+#include "browser/window/windowcount.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+
+using browser::Form1;
+using browser::Form2;
+
+namespace {
+QList<Form1 *> browserWindows()
+{
+    QList<Form1 *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<Form1 *>(w)) {
+            windows << form;
+        }
+    }
+    return windows;
+}
+
+QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // The IHDR chunk's width and height sit right after the signature and the chunk header.
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = char(width >> (24 - 8 * i));
+        bytes[20 + i] = char(height >> (24 - 8 * i));
+    }
+    return bytes;
+}
+} // namespace
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        qDeleteAll(browserWindows());
+    }
+
+    void showsTheUsersPicture_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("exact name") << "Logo.jpg";
+        QTest::newRow("name in other case") << "logo.JPG";
+    }
+
+    void showsTheUsersPicture()
+    {
+        QFETCH(QString, fileName);
+        AppFolderFixture app;
+        QImage wide(300, 40, QImage::Format_RGB32);
+        wide.fill(Qt::darkCyan);
+        QVERIFY(wide.save(app.filePath(fileName), "JPG"));
+
+        QPointer<Form2> splash = Form2::start();
+        QVERIFY(app.boxes.isEmpty());
+        QCOMPARE(splash->Image1->picture().size(), QSize(300, 40));
+        QVERIFY(splash->isVisible());
+        QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
+        // Stretched over the whole picture area whatever its shape.
+        QCOMPARE(splash->Image1->geometry(), QRect(0, 0, 593, 444));
+        QVERIFY(splash->Image1->stretch());
+        QCOMPARE(browserWindows().size(), 1);
+        QVERIFY(browserWindows().first()->isMaximized());
+        QCOMPARE(browser::WindowCount::text(), QString("1"));
+        delete splash;
+    }
+
+    void badPictureGivesTheMessageOnceAfterTheWindowOpened_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("not a picture") << QByteArray("just some text, no picture at all") << true;
+        QTest::newRow("truncated") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) << true;
+        QTest::newRow("enormous dimensions") << pngHeaderClaiming(100000, 100000) << true;
+    }
+
+    void badPictureGivesTheMessageOnceAfterTheWindowOpened()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, present);
+        AppFolderFixture app;
+        if (present) {
+            app.writeFile("Logo.jpg", content);
+        }
+        int windowsWhenAsked = -1;
+        common::MessageBox::setResponderForTesting([&](const common::MessageBox::Request &request) {
+            app.boxes << request;
+            windowsWhenAsked = browserWindows().size();
+            return common::MessageBox::Answer::Ok;
+        });
+
+        QPointer<Form2> splash = Form2::start();
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes[0].text, QString("抱歉,图片加载失败...请重新设置"));
+        QCOMPARE(app.boxes[0].title, QString("提示"));
+        QCOMPARE(app.boxes[0].icon, common::MessageBox::Icon::None);
+        QCOMPARE(windowsWhenAsked, 1);
+        QCOMPARE(splash->Image1->picture().size(), QSize(1680, 1050));
+        delete splash;
+    }
+
+    void closesItselfAfterThreeSecondsLeavingTheBrowser()
+    {
+        AppFolderFixture app;
+        app.copyResource(":/app/Logo.jpg", "Logo.jpg");
+        QPointer<Form2> splash = Form2::start();
+        QCOMPARE(splash->Timer1->interval(), 3000);
+        QVERIFY(splash->isVisible());
+        QTest::qWait(2000);
+        QVERIFY(splash && splash->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!splash, 3000);
+        QCOMPARE(browserWindows().size(), 1);
+        QCOMPARE(browser::WindowCount::text(), QString("1"));
+        QCOMPARE(app.programEnds, 0);
+    }
+
+    void closingTheBrowserWhileTheSplashShowsEndsTheProgram()
+    {
+        AppFolderFixture app;
+        QPointer<Form2> splash = Form2::start();
+        QVERIFY(splash->isVisible());
+        browserWindows().first()->close();
+        QCOMPARE(browser::WindowCount::text(), QString("0"));
+        QCOMPARE(app.programEnds, 1);
+        delete splash;
+    }
+};
+
+LUNVALE_TEST_MAIN(TestSplash)
+#include "tst_splash.moc"
