@@ -1,7 +1,11 @@
 #include "platform/filesystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include "common/failure.h"
 
 namespace platform {
 
@@ -19,6 +23,40 @@ QString FileSystem::findIgnoringCase(const QString &path)
         }
     }
     return path;
+}
+
+void FileSystem::replaceAtomically(const QString &destination, const QByteArray &bytes)
+{
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw common::Failure(QStringLiteral("无法写入文件 %1：%2").arg(destination, file.errorString()));
+    }
+    // commit() alone can report success after a short write, so every step is checked here.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        throw common::Failure(QStringLiteral("无法写入文件 %1：%2").arg(destination, reason));
+    }
+    if (!file.commit()) {
+        throw common::Failure(QStringLiteral("无法写入文件 %1：%2").arg(destination, file.errorString()));
+    }
+}
+
+void FileSystem::copyReplacing(const QString &source, const QString &destination)
+{
+    if (source.isEmpty()) {
+        throw common::Failure(QStringLiteral("没有选择要复制的文件"));
+    }
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
+        throw common::Failure(QStringLiteral("无法读取文件 %1：%2").arg(source, in.errorString()));
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        throw common::Failure(QStringLiteral("无法读取文件 %1：%2").arg(source, in.errorString()));
+    }
+    replaceAtomically(destination, bytes);
 }
 
 } // namespace platform

@@ -11,6 +11,13 @@ public:
     // the first entry of the same folder whose name differs only in case. Gives the path unchanged
     // when nothing matches.
     static QString findIgnoringCase(const QString &path);
+
+    // Writes the bytes to a temporary file beside the destination and renames it over the
+    // destination, so a failure part-way leaves the old file whole and no partial file behind.
+    static void replaceAtomically(const QString &destination, const QByteArray &bytes);
+
+    // Copies a file over another the same way. An empty or missing source is a failure.
+    static void copyReplacing(const QString &source, const QString &destination);
 };
 
 } // namespace platform

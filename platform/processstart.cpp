@@ -1,0 +1,115 @@
+#include "platform/processstart.h"
+
+#include "common/applicationfolder.h"
+#include "common/failure.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+
+std::function<void(const ProcessStart::Launch &)> &testLauncher()
+{
+    static std::function<void(const ProcessStart::Launch &)> launcher;
+    return launcher;
+}
+
+bool sameName(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString findProgram(const QString &name)
+{
+    const QString beside = common::ApplicationFolder::separatorJoin(name);
+    if (QFileInfo(beside).isFile() && QFileInfo(beside).isExecutable()) {
+        return beside;
+    }
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty()) {
+        return onPath;
+    }
+    throw common::Failure(QStringLiteral("找不到程序“%1”").arg(name));
+}
+
+} // namespace
+
+QStringList ProcessStart::split(const QString &commandLine)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const QChar c : commandLine) {
+        if (c == u'"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c.isSpace() && !quoted) {
+            if (inWord) {
+                words << word;
+                word.clear();
+                inWord = false;
+            }
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) {
+        words << word;
+    }
+    return words;
+}
+
+QString ProcessStart::internetOptionsProgram()
+{
+    return QStringLiteral("InternetOptions");
+}
+
+ProcessStart::Launch ProcessStart::resolve(const QString &commandLine)
+{
+    const QStringList words = split(commandLine);
+    if (words.isEmpty()) {
+        throw common::Failure(QStringLiteral("命令行为空"));
+    }
+    const QString program = words.first();
+    const QStringList arguments = words.mid(1);
+
+    // The system's Internet Options panel is a small program of ours beside the browser.
+    if (sameName(program, "RunDll32.exe") && arguments.size() == 2
+        && sameName(arguments.at(0), "shell32.dll,Control_RunDLL") && sameName(arguments.at(1), "inetcpl.cpl")) {
+        return {findProgram(internetOptionsProgram()), {}};
+    }
+    // "cmd.exe /c start ADDRESS" hands the address to the desktop's default browser.
+    if (sameName(program, "cmd.exe") && arguments.size() == 3 && sameName(arguments.at(0), "/c")
+        && sameName(arguments.at(1), "start")) {
+        return {findProgram(QStringLiteral("xdg-open")), {arguments.at(2)}};
+    }
+    return {findProgram(program), arguments};
+}
+
+void ProcessStart::start(const QString &commandLine, WindowState)
+{
+    const Launch launch = resolve(commandLine);
+    if (testLauncher()) {
+        testLauncher()(launch);
+        return;
+    }
+    QProcess process;
+    process.setProgram(launch.program);
+    process.setArguments(launch.arguments);
+    process.setWorkingDirectory(QFileInfo(launch.program).absolutePath());
+    if (!process.startDetached()) {
+        throw common::Failure(QStringLiteral("无法启动“%1”：%2").arg(launch.program, process.errorString()));
+    }
+}
+
+void ProcessStart::setLauncherForTesting(std::function<void(const Launch &)> launcher)
+{
+    testLauncher() = std::move(launcher);
+}
+
+} // namespace platform
