@@ -1,6 +1,11 @@
 #include "platform/webengine.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -15,9 +20,25 @@ QWebEngineProfile *WebEngine::profile()
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         // ...and in return a local page may not read the user's other local files.
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &WebEngine::askWhereToSave);
         return profile;
     }();
     return shared;
+}
+
+void WebEngine::askWhereToSave(QWebEngineDownloadRequest *download)
+{
+    // Nothing is written to disk unless the user chose where.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString suggested = QDir(folder).filePath(download->downloadFileName());
+    const QString chosen = QFileDialog::getSaveFileName(nullptr, QStringLiteral("另存为"), suggested);
+    if (chosen.isEmpty()) {
+        download->cancel();
+        return;
+    }
+    download->setDownloadDirectory(QFileInfo(chosen).absolutePath());
+    download->setDownloadFileName(QFileInfo(chosen).fileName());
+    download->accept();
 }
 
 void WebEngine::prepareApplication()

@@ -1,5 +1,6 @@
 #pragma once
 
+class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 namespace platform {
@@ -13,6 +14,9 @@ public:
 
     // Must run before the application object is made.
     static void prepareApplication();
+
+private:
+    static void askWhereToSave(QWebEngineDownloadRequest *download);
 };
 
 } // namespace platform

@@ -5,7 +5,14 @@
 #include "platform/browsersettings.h"
 #include "platform/webengine.h"
 
+#include <QAuthenticator>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -16,6 +23,36 @@
 namespace platform {
 
 namespace {
+
+// A site's sign-in prompt, as a desktop browser shows it.
+void askForSignIn(QWidget *parent, const QString &realm, const QString &host, QAuthenticator *authenticator)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("登录"));
+    auto *user = new QLineEdit;
+    auto *password = new QLineEdit;
+    password->setEchoMode(QLineEdit::Password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    auto *layout = new QFormLayout(&dialog);
+    // What the site says about itself is shown as plain text, never as markup.
+    auto *prompt = new QLabel(QStringLiteral("%1 要求输入用户名和密码。\n站点说明：%2").arg(host, realm));
+    prompt->setTextFormat(Qt::PlainText);
+    layout->addRow(prompt);
+    layout->addRow(QStringLiteral("用户名："), user);
+    layout->addRow(QStringLiteral("密码："), password);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() == QDialog::Accepted) {
+        authenticator->setUser(user->text());
+        authenticator->setPassword(password->text());
+    } else {
+        // A null authenticator tells the engine the user declined.
+        *authenticator = QAuthenticator();
+    }
+}
 
 // The page asks its web view for the new window synchronously, inside the engine's request.
 class Page : public QWebEnginePage
@@ -47,10 +84,19 @@ private:
 // becomes a file address. Text that yields no address gives an invalid result.
 QUrl addressFromText(const QString &text)
 {
-    if (text.trimmed().isEmpty()) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
         return QUrl();
     }
-    return QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
+    if (trimmed.startsWith(u'/') || trimmed.startsWith(QLatin1String("./")) || trimmed.startsWith(QLatin1String("../"))
+        || trimmed.startsWith(u'~')) {
+        return QUrl::fromUserInput(trimmed, QDir::currentPath(), QUrl::AssumeLocalFile);
+    }
+    const QUrl asTyped(trimmed, QUrl::TolerantMode);
+    if (!asTyped.scheme().isEmpty() && (trimmed.contains(QLatin1String("://")) || asTyped.scheme() == u"about")) {
+        return asTyped;
+    }
+    return QUrl(QStringLiteral("http://") + trimmed, QUrl::TolerantMode);
 }
 
 QString startPagePath()
@@ -78,6 +124,14 @@ WebView::WebView(QWidget *parent)
     layout->addWidget(d->view);
     setFocusProxy(d->view);
 
+    connect(d->page, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *authenticator) {
+                askForSignIn(this, authenticator->realm(), url.host(), authenticator);
+            });
+    connect(d->page, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
+                askForSignIn(this, authenticator->realm(), proxyHost, authenticator);
+            });
     connect(d->page, &QWebEnginePage::loadStarted, this, [this] {
         emit DownloadBegin();
         emit ProgressChange(0, 100);

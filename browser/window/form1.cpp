@@ -1,8 +1,11 @@
 #include "browser/window/form1.h"
 
+#include "browser/window/addressbar.h"
 #include "browser/window/hoverpictures.h"
+#include "browser/window/pagetracker.h"
 #include "browser/window/picturebox.h"
 #include "browser/window/resizestep.h"
+#include "browser/window/toolbarcommands.h"
 #include "browser/window/windowcount.h"
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
@@ -81,6 +84,9 @@ Form1::Form1(QWidget *parent)
     QWidget::setTabOrder(Jindutiao, URLtxt);
 
     m_hover = new HoverPictures(pictures, this);
+    m_commands = new ToolbarCommands(pictures, Web, this);
+    m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
+    m_pageTracker = new PageTracker(Web, Jindutiao, URLtxt, this);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
 
     load();

@@ -13,7 +13,10 @@ class WebView;
 
 namespace browser {
 
+class AddressBar;
 class HoverPictures;
+class PageTracker;
+class ToolbarCommands;
 
 // A browser window. Any number may be open; each counts itself in at its load step and out at its
 // close, and the close that leaves none open ends the program.
@@ -36,6 +39,9 @@ public:
     platform::ProgressBar *const Jindutiao;
     QLineEdit *const URLtxt;
 
+    ToolbarCommands *commands() const { return m_commands; }
+    AddressBar *addressBar() const { return m_addressBar; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -49,6 +55,9 @@ private:
     void layOut();
 
     HoverPictures *m_hover = nullptr;
+    ToolbarCommands *m_commands = nullptr;
+    AddressBar *m_addressBar = nullptr;
+    PageTracker *m_pageTracker = nullptr;
 };
 
 } // namespace browser

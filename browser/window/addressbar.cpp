@@ -1,0 +1,60 @@
+#include "browser/window/addressbar.h"
+
+#include "browser/window/picturebox.h"
+#include "browser/window/sitekeywords.h"
+#include "common/errorpolicy.h"
+#include "platform/webview.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace browser {
+
+AddressBar::AddressBar(QLineEdit *field, PictureBox *goButton, platform::WebView *web, QObject *parent)
+    : QObject(parent)
+    , m_field(field)
+    , m_web(web)
+{
+    m_field->installEventFilter(this);
+    connect(goButton, &PictureBox::clicked, this, [this] { common::ErrorPolicy::none([this] { go(); }); });
+}
+
+void AddressBar::go()
+{
+    // The field is read afresh for every row, so once a keyword is replaced no later row matches.
+    for (const SiteKeyword &row : siteKeywords()) {
+        if (m_field->text() == row.keyword) {
+            m_field->setText(row.target);
+        }
+    }
+    m_web->Navigate(m_field->text());
+}
+
+bool AddressBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        if (event->type() == QEvent::FocusIn) {
+            selectAll();
+            // A click that gave the focus would put the caret where it landed; select after it.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+                QTimer::singleShot(0, m_field, [this] { selectAll(); });
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                common::ErrorPolicy::none([this] { go(); });
+            }
+        }
+    }
+    // The field goes on to handle every key itself.
+    return false;
+}
+
+void AddressBar::selectAll()
+{
+    m_field->setSelection(0, int(m_field->text().size()));
+}
+
+} // namespace browser

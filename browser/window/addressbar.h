@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+
+namespace platform {
+class WebView;
+}
+
+namespace browser {
+
+class PictureBox;
+
+// The address field of one browser window: selects its text on focus, and Enter or the go button
+// open what it holds, a site keyword replaced by its site first.
+class AddressBar : public QObject
+{
+    Q_OBJECT
+public:
+    AddressBar(QLineEdit *field, PictureBox *goButton, platform::WebView *web, QObject *parent);
+
+    void go();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void selectAll();
+
+    QLineEdit *m_field;
+    platform::WebView *m_web;
+};
+
+} // namespace browser

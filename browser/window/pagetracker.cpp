@@ -1,0 +1,54 @@
+#include "browser/window/pagetracker.h"
+
+#include "common/errorpolicy.h"
+#include "common/siteaddresses.h"
+#include "platform/progressbar.h"
+#include "platform/webview.h"
+
+#include <QLineEdit>
+
+namespace browser {
+
+PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLineEdit *address, QWidget *window)
+    : QObject(window)
+    , m_web(web)
+    , m_bar(bar)
+    , m_address(address)
+    , m_window(window)
+{
+    using common::ErrorPolicy::none;
+    connect(web, &platform::WebView::ProgressChange, this,
+            [this](int progress, int progressMax) { none([&] { progressChange(progress, progressMax); }); });
+    connect(web, &platform::WebView::DownloadBegin, this, [this] { none([this] { downloadBegin(); }); });
+    connect(web, &platform::WebView::DownloadComplete, this, [this] { none([this] { downloadComplete(); }); });
+}
+
+QString PageTracker::titleFor(const QString &pageName)
+{
+    return pageName + QStringLiteral(" - 爱Lunvale ") + common::SiteAddresses::productSite;
+}
+
+void PageTracker::progressChange(int progress, int progressMax)
+{
+    if (progressMax == 0) {
+        return;
+    }
+    m_bar->setMax(float(progressMax));
+    // -1 says the download is done: the bar keeps the last position it was given.
+    if (progress != -1 && progress <= progressMax) {
+        m_bar->setValue(float(progress));
+    }
+}
+
+void PageTracker::downloadBegin()
+{
+    m_address->setText(m_web->LocationURL());
+}
+
+void PageTracker::downloadComplete()
+{
+    m_address->setText(m_web->LocationURL());
+    m_window->setWindowTitle(titleFor(m_web->LocationName()));
+}
+
+} // namespace browser

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+class QWidget;
+
+namespace platform {
+class ProgressBar;
+class WebView;
+} // namespace platform
+
+namespace browser {
+
+// Makes one window's progress bar, address field and title follow the pages its web view loads.
+class PageTracker : public QObject
+{
+    Q_OBJECT
+public:
+    PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLineEdit *address, QWidget *window);
+
+    static QString titleFor(const QString &pageName);
+
+    void progressChange(int progress, int progressMax);
+    void downloadBegin();
+    void downloadComplete();
+
+private:
+    platform::WebView *m_web;
+    platform::ProgressBar *m_bar;
+    QLineEdit *m_address;
+    QWidget *m_window;
+};
+
+} // namespace browser

@@ -1,0 +1,119 @@
+#include "browser/window/toolbarcommands.h"
+
+#include "browser/window/picturebox.h"
+#include "browser/window/toolbarcontrols.h"
+#include "common/applicationfolder.h"
+#include "common/errorpolicy.h"
+#include "common/messagebox.h"
+#include "common/siteaddresses.h"
+#include "platform/processstart.h"
+#include "platform/webview.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+namespace browser {
+
+using common::MessageBox;
+using namespace common::ErrorPolicy;
+using platform::ProcessStart;
+
+const QString ToolbarCommands::internetOptionsCommand =
+    QStringLiteral("RunDll32.exe shell32.dll,Control_RunDLL inetcpl.cpl");
+const QString ToolbarCommands::skinChangerCommand = QStringLiteral("Vovu.exe");
+
+ToolbarCommands::ToolbarCommands(const ToolbarControls &controls, platform::WebView *web, QWidget *window)
+    : QObject(window)
+    , More1(new QMenu(QStringLiteral("更多"), window))
+    , Velto(new QMenu(QStringLiteral("爱Lunvale"), window))
+    , m_web(web)
+{
+    More1->setObjectName(QStringLiteral("More1"));
+    Velto->setObjectName(QStringLiteral("Velto"));
+    addItem(More1, "Wodezuiai", QStringLiteral("我的最爱"), &ToolbarCommands::Wodezuiai);
+    addItem(More1, "SHEzhi", QStringLiteral("选项"), &ToolbarCommands::SHEzhi);
+    addItem(More1, "Guanyu", QStringLiteral("关于"), &ToolbarCommands::Guanyu);
+    addItem(More1, "pf", QStringLiteral("更换皮肤"), &ToolbarCommands::pf);
+    addItem(More1, "Ybug", QStringLiteral("反馈BUG"), &ToolbarCommands::Ybug);
+    addItem(Velto, "Toupiao", QStringLiteral("人物投票中心"), &ToolbarCommands::Toupiao);
+    addItem(Velto, "Veltobbs", QStringLiteral("爱Lunvale论坛"), &ToolbarCommands::Veltobbs);
+
+    const auto onClick = [this](PictureBox *button, auto command) {
+        connect(button, &PictureBox::clicked, this, command);
+    };
+    onClick(controls.Leftml, [web] { continueOnError({[web] { web->GoBack(); }}); });
+    onClick(controls.Rightml, [web] { continueOnError({[web] { web->GoForward(); }}); });
+    onClick(controls.Refreashml, [web] { continueOnError({[web] { web->Refresh(); }}); });
+    onClick(controls.Stopml, [web] { continueOnError({[web] { web->Stop(); }}); });
+    onClick(controls.Homeml,
+            [web] { continueOnError({[web] { web->Navigate2(common::SiteAddresses::portalStartPage); }}); });
+    onClick(controls.Moreml, [this] { none([this] { popUp(More1); }); });
+    onClick(controls.Quorin, [this] { none([this] { popUp(Velto); }); });
+}
+
+ToolbarCommands::~ToolbarCommands() = default;
+
+void ToolbarCommands::addItem(QMenu *menu, const char *name, const QString &caption,
+                              void (ToolbarCommands::*handler)())
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this, handler);
+}
+
+void ToolbarCommands::popUp(QMenu *menu)
+{
+    // Waits here until an item is chosen, and its command has run, or the menu is dismissed.
+    menu->exec(QCursor::pos());
+}
+
+QString ToolbarCommands::aboutText()
+{
+    return QStringLiteral("软件作者：") + common::SiteAddresses::authorName + QStringLiteral("\r\nQQ：")
+        + common::SiteAddresses::authorQQ + QStringLiteral("\r\n技术支持：") + common::SiteAddresses::makerSite;
+}
+
+QString ToolbarCommands::splashPictureHint()
+{
+    return QStringLiteral("请用你最喜欢的Lunvale人物图片替换掉")
+        + common::ApplicationFolder::plainJoin(QStringLiteral("/logo.jpg,格式为*.jpg,重启浏览器后查看效果"));
+}
+
+void ToolbarCommands::Wodezuiai()
+{
+    none([] { MessageBox::show(splashPictureHint(), QStringLiteral("提示")); });
+}
+
+void ToolbarCommands::SHEzhi()
+{
+    messageBox(QStringLiteral("设置"), MessageBox::Icon::None,
+               [] { ProcessStart::start(internetOptionsCommand, ProcessStart::WindowState::Normal); });
+}
+
+void ToolbarCommands::Guanyu()
+{
+    none([] { MessageBox::show(aboutText(), QStringLiteral("关于")); });
+}
+
+void ToolbarCommands::pf()
+{
+    continueOnError({[] { ProcessStart::start(skinChangerCommand, ProcessStart::WindowState::Normal); }});
+}
+
+void ToolbarCommands::Ybug()
+{
+    continueOnError({[this] { m_web->Navigate(common::SiteAddresses::feedbackPage); }});
+}
+
+void ToolbarCommands::Toupiao()
+{
+    none([this] { m_web->Navigate2(common::SiteAddresses::productSite); });
+}
+
+void ToolbarCommands::Veltobbs()
+{
+    none([this] { m_web->Navigate2(common::SiteAddresses::productForum); });
+}
+
+} // namespace browser

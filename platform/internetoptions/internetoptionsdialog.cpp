@@ -1,0 +1,64 @@
+#include "platform/internetoptions/internetoptionsdialog.h"
+
+#include "common/errorpolicy.h"
+#include "platform/browsersettings.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_homePage(new QLineEdit(BrowserSettings::homePage()))
+    , m_useDefault(new QPushButton(QStringLiteral("使用默认页(&F)")))
+    , m_useBlank(new QPushButton(QStringLiteral("使用空白页(&B)")))
+    , m_ok(new QPushButton(QStringLiteral("确定")))
+    , m_cancel(new QPushButton(QStringLiteral("取消")))
+{
+    setWindowTitle(QStringLiteral("Internet 选项"));
+    m_homePage->setObjectName(QStringLiteral("homePage"));
+    m_homePage->setPlaceholderText(QStringLiteral("（默认起始页）"));
+
+    auto *group = new QGroupBox(QStringLiteral("主页"));
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(new QLabel(QStringLiteral("若要更改主页，请在下面键入地址。留空则使用默认起始页。")));
+    groupLayout->addWidget(m_homePage);
+    auto *choices = new QHBoxLayout;
+    choices->addStretch();
+    choices->addWidget(m_useDefault);
+    choices->addWidget(m_useBlank);
+    groupLayout->addLayout(choices);
+
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+    m_ok->setDefault(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addStretch();
+    layout->addWidget(buttons);
+    resize(460, 220);
+
+    connect(m_useDefault, &QPushButton::clicked, m_homePage, &QLineEdit::clear);
+    connect(m_useBlank, &QPushButton::clicked, this, [this] { m_homePage->setText(QStringLiteral("about:blank")); });
+    connect(m_ok, &QPushButton::clicked, this, &InternetOptionsDialog::save);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void InternetOptionsDialog::save()
+{
+    const bool saved = common::ErrorPolicy::messageBox(QStringLiteral("Internet 选项"), common::MessageBox::Icon::Stop,
+                                                       [this] { BrowserSettings::setHomePage(m_homePage->text().trimmed()); });
+    if (saved) {
+        accept();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "requestrecorder.h"
+
+#include "platform/webengine.h"
+
+#include <QWebEngineProfile>
+
+RequestRecorder::RequestRecorder()
+{
+    platform::WebEngine::profile()->setUrlRequestInterceptor(this);
+}
+
+RequestRecorder::~RequestRecorder()
+{
+    platform::WebEngine::profile()->setUrlRequestInterceptor(nullptr);
+}
+
+void RequestRecorder::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        QMutexLocker lock(&m_mutex);
+        m_pages.append(info.requestUrl());
+    }
+    const QString host = info.requestUrl().host();
+    if (!host.isEmpty() && host != QLatin1String("127.0.0.1")) {
+        info.block(true);
+    }
+}
+
+QList<QUrl> RequestRecorder::pages() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pages;
+}
+
+void RequestRecorder::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_pages.clear();
+}
