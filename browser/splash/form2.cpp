@@ -6,9 +6,9 @@
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
+#include "common/windowplacement.h"
 #include "platform/twips.h"
 
-#include <QScreen>
 #include <QTimer>
 
 namespace browser {
@@ -44,11 +44,7 @@ Form2 *Form2::start()
     splash->load();
     // The tick may already have come while the load step's message box was open.
     if (!splash->m_ticked) {
-        if (const QScreen *screen = splash->screen()) {
-            QRect place = splash->geometry();
-            place.moveCenter(screen->availableGeometry().center());
-            splash->move(place.topLeft());
-        }
+        common::centreOnScreen(splash);
         splash->show();
     }
     return splash;

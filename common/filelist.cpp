@@ -1,0 +1,110 @@
+#include "common/filelist.h"
+
+#include "common/failure.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace common {
+
+FileList::FileList(QWidget *parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A mouse choice is reported once, at the release, so a message box never opens mid-press.
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && !m_pressing && row >= 0) {
+            emit chosen();
+        }
+    });
+    const QString current = QDir::currentPath();
+    if (QFileInfo(current).isDir()) {
+        fill(current, QString());
+    }
+}
+
+void FileList::setSuffix(const QString &suffix)
+{
+    m_suffix = suffix;
+    fill(m_path, fileName());
+}
+
+void FileList::setPath(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        throw Failure(QStringLiteral("找不到文件夹 %1").arg(folder));
+    }
+    fill(QDir(folder).absolutePath(), QString());
+}
+
+void FileList::refresh()
+{
+    fill(m_path, fileName());
+}
+
+QString FileList::fileName() const
+{
+    const QListWidgetItem *item = currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void FileList::fill(const QString &folder, const QString &keepSelected)
+{
+    m_filling = true;
+    m_path = folder;
+    clear();
+    QStringList names;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (entry.isFile() && !name.startsWith(u'.') && name.endsWith(m_suffix, Qt::CaseInsensitive)) {
+            names << name;
+        }
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    addItems(names);
+    if (!keepSelected.isEmpty()) {
+        const QList<QListWidgetItem *> found = findItems(keepSelected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (!found.isEmpty()) {
+            setCurrentItem(found.first());
+        }
+    }
+    m_filling = false;
+}
+
+void FileList::mousePressEvent(QMouseEvent *event)
+{
+    m_rowBeforePress = currentRow();
+    m_pressing = true;
+    QListWidget::mousePressEvent(event);
+}
+
+void FileList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    if (!m_pressing) {
+        return;
+    }
+    m_pressing = false;
+    const QListWidgetItem *released = itemAt(event->position().toPoint());
+    const bool moved = currentRow() != m_rowBeforePress;
+    if (currentRow() >= 0 && (moved || (released && released == currentItem()))) {
+        emit chosen();
+    }
+}
+
+void FileList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (itemAt(event->position().toPoint())) {
+        emit doubleClicked();
+    }
+}
+
+} // namespace common

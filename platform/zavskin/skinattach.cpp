@@ -1,0 +1,8 @@
+#include "platform/zavskin/skinattach.h"
+
+#include "platform/zavskin/zavskin.h"
+
+extern "C" Q_DECL_EXPORT int Skin_AttachEx(const char *skinFile, const char *reserved)
+{
+    return zavskin::attach(skinFile, reserved);
+}

@@ -1,0 +1,219 @@
+#include "skinchanger/form1.h"
+
+#include "common/applicationfolder.h"
+#include "common/errorpolicy.h"
+#include "common/messagebox.h"
+#include "common/programend.h"
+#include "common/siteaddresses.h"
+#include "platform/filesystem.h"
+#include "platform/processstart.h"
+#include "platform/skinlibrary.h"
+#include "platform/twips.h"
+#include "common/filelist.h"
+#include "skinchanger/linklabel.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <memory>
+
+namespace skinchanger {
+
+using common::ApplicationFolder;
+using platform::Twips;
+namespace ErrorPolicy = common::ErrorPolicy;
+
+namespace {
+
+// The skin changer binds the library under its own name, beside the program.
+platform::SkinLibrary &skinLibrary()
+{
+    static std::unique_ptr<platform::SkinLibrary> library;
+    static QString boundPath;
+    const QString path = ApplicationFolder::separatorJoin(QStringLiteral("libzavskin.so"));
+    if (!library || boundPath != path) {
+        library = std::make_unique<platform::SkinLibrary>(path);
+        boundPath = path;
+    }
+    return *library;
+}
+
+QFont designFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")});
+    font.setPointSize(9);
+    return font;
+}
+
+template<typename Control>
+Control *makeControl(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex)
+{
+    auto *control = new Control(window);
+    control->setObjectName(QString::fromLatin1(name));
+    // Each control holds the font itself: under a skin's style rules, Qt stops passing a window's
+    // font down to its controls, and the next skin would leave them in the default font.
+    control->setFont(designFont());
+    control->setProperty("TabIndex", tabIndex);
+    Twips::place(control, place);
+    return control;
+}
+
+LinkLabel *makeLabel(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex,
+                     const QString &text)
+{
+    auto *label = makeControl<LinkLabel>(window, name, place, tabIndex);
+    label->setText(text);
+    // Sized to its text, as the designer left it; the place keeps its left and top.
+    const QSize size = label->sizeHint();
+    Twips::setWidth(label, Twips::fromPixels(size.width()));
+    Twips::setHeight(label, Twips::fromPixels(size.height()));
+    return label;
+}
+
+QPushButton *makeButton(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex,
+                        const QString &text)
+{
+    auto *button = makeControl<QPushButton>(window, name, place, tabIndex);
+    button->setText(text);
+    return button;
+}
+
+QLineEdit *makeHiddenField(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex)
+{
+    auto *field = makeControl<QLineEdit>(window, name, place, tabIndex);
+    field->hide();
+    return field;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+    , Label1(makeLabel(this, "Label1", {120, 120, 900, 180}, 1, QStringLiteral("皮肤列表↓")))
+    , File1(makeControl<common::FileList>(this, "File1", {120, 360, 3495, 1890}, 0))
+    , Command1(makeButton(this, "Command1", {3840, 360, 1335, 495}, 2, QStringLiteral("√ 确 定")))
+    , Command2(makeButton(this, "Command2", {3840, 1080, 1335, 495}, 3, QStringLiteral("× 取 消")))
+    , Command3(makeButton(this, "Command3", {3840, 1800, 1335, 495}, 4, QStringLiteral("技术中心")))
+    , Label2(makeLabel(this, "Label2", {120, 2280, 1620, 180}, 5, common::SiteAddresses::makerSite))
+    , Text1(makeHiddenField(this, "Text1", {1080, 0, 1575, 270}, 6))
+    , Text2(makeHiddenField(this, "Text2", {2760, 0, 1335, 270}, 7))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFont(designFont());
+    setWindowTitle(caption());
+    setWindowIcon(QIcon(QStringLiteral(":/skinchanger/skinchanger.png")));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    resize(Twips::toPixels(5295), Twips::toPixels(2505));
+
+    Label1->setToolTip(QStringLiteral("刷新皮肤列表"));
+    // Labels take no focus, so only the focusable controls are chained, in their tab order.
+    QWidget::setTabOrder(File1, Command1);
+    QWidget::setTabOrder(Command1, Command2);
+    QWidget::setTabOrder(Command2, Command3);
+    QWidget::setTabOrder(Command3, Text1);
+    QWidget::setTabOrder(Text1, Text2);
+    File1->setFocus();
+
+    connect(File1, &common::FileList::chosen, this, &Form1::onFile1Chosen);
+    connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::onCommand2Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::onLabel2Click);
+    connect(Label1, &LinkLabel::clicked, this, &Form1::onLabel1Click);
+    connect(Label2, &LinkLabel::clicked, this, &Form1::onLabel2Click);
+
+    load();
+}
+
+Form1::~Form1() = default;
+
+QString Form1::caption()
+{
+    return QStringLiteral("Zav皮肤更换器  ") + common::SiteAddresses::makerName + u' '
+        + common::SiteAddresses::makerDomain;
+}
+
+QString Form1::skinsFolder()
+{
+    return ApplicationFolder::separatorJoin(QStringLiteral("Vovu/"));
+}
+
+QString Form1::currentSkinFile()
+{
+    return ApplicationFolder::separatorJoin(QStringLiteral("Vovu.zav"));
+}
+
+void Form1::load()
+{
+    QString current;
+    ErrorPolicy::continueOnError({
+        // A bare name: the skin of the folder the program was started from.
+        [] { skinLibrary().attach(QStringLiteral("Vovu.zav"), QString()); },
+        [this] { File1->setPath(skinsFolder()); },
+        [&current] { current = currentSkinFile(); },
+        [this, &current] { Text2->setText(current); },
+    });
+}
+
+void Form1::onFile1Chosen()
+{
+    ErrorPolicy::messageBox(QStringLiteral("错误"), common::MessageBox::Icon::None, [this] {
+        Text1->setText(skinsFolder() + File1->fileName());
+        skinLibrary().attach(Text1->text(), QString());
+        update();
+    });
+}
+
+void Form1::onCommand1Click()
+{
+    ErrorPolicy::messageBox(QStringLiteral("错误"), common::MessageBox::Icon::None, [this] {
+        platform::FileSystem::copyReplacing(Text1->text(), Text2->text());
+        common::MessageBox::show(QStringLiteral("皮肤更换成功！软件重启后生效"), QStringLiteral("提示"),
+                                 common::MessageBox::Buttons::Ok);
+    });
+}
+
+void Form1::onCommand2Click()
+{
+    ErrorPolicy::none([] { common::ProgramEnd::end(); });
+}
+
+void Form1::onLabel1Click()
+{
+    ErrorPolicy::none([this] { File1->refresh(); });
+}
+
+void Form1::onLabel2Click()
+{
+    using platform::ProcessStart;
+    ErrorPolicy::continueOnError({
+        [] {
+            ProcessStart::start(QStringLiteral("cmd.exe /c start ") + common::SiteAddresses::makerSite,
+                                ProcessStart::WindowState::Hidden);
+        },
+    });
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    ErrorPolicy::none([] { common::ProgramEnd::end(); });
+    event->accept();
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Centred on the screen when it first opens, before the window system shows it anywhere else.
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = this->screen()) {
+            const QRect frame = frameGeometry();
+            move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+        }
+    }
+}
+
+} // namespace skinchanger

@@ -1,0 +1,14 @@
+#include "skinchanger/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zav皮肤更换器"));
+    QApplication::setApplicationVersion(QStringLiteral("0.00.0001"));
+
+    skinchanger::Form1 form;
+    form.show();
+    return QApplication::exec();
+}
