@@ -11,6 +11,62 @@
 
 namespace common {
 
+namespace {
+
+// Runs of digits compare by their value, everything else as the locale orders it, ignoring case:
+// "page9" comes before "page10".
+bool naturalLess(const QString &a, const QString &b)
+{
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitsA = a.at(i).isDigit();
+        const bool digitsB = b.at(j).isDigit();
+        qsizetype endA = i;
+        while (endA < a.size() && a.at(endA).isDigit() == digitsA) {
+            ++endA;
+        }
+        qsizetype endB = j;
+        while (endB < b.size() && b.at(endB).isDigit() == digitsB) {
+            ++endB;
+        }
+        const QStringView runA = QStringView(a).mid(i, endA - i);
+        const QStringView runB = QStringView(b).mid(j, endB - j);
+        int order = 0;
+        if (digitsA && digitsB) {
+            const auto withoutLeadingZeros = [](QStringView digits) {
+                qsizetype k = 0;
+                while (k < digits.size() - 1 && digits.at(k) == u'0') {
+                    ++k;
+                }
+                return digits.mid(k);
+            };
+            const QStringView valueA = withoutLeadingZeros(runA);
+            const QStringView valueB = withoutLeadingZeros(runB);
+            // Any number of digits: the longer number is the larger one.
+            order = valueA.size() != valueB.size() ? (valueA.size() < valueB.size() ? -1 : 1) : valueA.compare(valueB);
+        } else {
+            order = collator.compare(runA, runB);
+        }
+        if (order != 0) {
+            return order < 0;
+        }
+        i = endA;
+        j = endB;
+    }
+    if ((a.size() - i) != (b.size() - j)) {
+        return (a.size() - i) < (b.size() - j);
+    }
+    return a < b;
+}
+
+} // namespace
+
 FileList::FileList(QWidget *parent)
     : QListWidget(parent)
 {
@@ -64,10 +120,7 @@ void FileList::fill(const QString &folder, const QString &keepSelected)
             names << name;
         }
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), collator);
+    std::sort(names.begin(), names.end(), naturalLess);
     addItems(names);
     if (!keepSelected.isEmpty()) {
         const QList<QListWidgetItem *> found = findItems(keepSelected, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 #include "common/failure.h"
 
@@ -27,6 +28,16 @@ QString FileSystem::findIgnoringCase(const QString &path)
 
 void FileSystem::replaceAtomically(const QString &destination, const QByteArray &bytes)
 {
+    // A file marked read-only is not replaced, whoever runs the program.
+    const QFileInfo existing(destination);
+    // The mode's own bits: what the current user may do says nothing about this for the superuser.
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (existing.exists() && !(existing.permissions() & anyWrite)) {
+        throw common::Failure(QStringLiteral("文件 %1 是只读的，无法替换").arg(destination));
+    }
+    if (existing.isDir()) {
+        throw common::Failure(QStringLiteral("%1 是一个文件夹，无法写入").arg(destination));
+    }
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly)) {
         throw common::Failure(QStringLiteral("无法写入文件 %1：%2").arg(destination, file.errorString()));
@@ -57,6 +68,59 @@ void FileSystem::copyReplacing(const QString &source, const QString &destination
         throw common::Failure(QStringLiteral("无法读取文件 %1：%2").arg(source, in.errorString()));
     }
     replaceAtomically(destination, bytes);
+}
+
+void FileSystem::checkPortableName(const QString &name)
+{
+    static const QString refused = QStringLiteral("\\/:*?\"<>|");
+    for (const QChar c : name) {
+        if (refused.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            throw common::Failure(
+                QStringLiteral("文件名不能含有下列字符：\\ / : * ? \" < > | 及控制字符（%1）").arg(name.simplified()));
+        }
+    }
+    if (name.isEmpty() || name == u"." || name == u"..") {
+        throw common::Failure(QStringLiteral("文件名“%1”无效").arg(name));
+    }
+}
+
+QByteArray FileSystem::encode(const QString &text, const QByteArray &encodingName)
+{
+    const auto makeEncoder = [&encodingName] {
+        return encodingName.isEmpty() ? QStringEncoder(QStringConverter::System)
+                                      : QStringEncoder(encodingName.constData());
+    };
+    QStringEncoder encoder = makeEncoder();
+    if (!encoder.isValid()) {
+        throw common::Failure(QStringLiteral("不支持的编码 %1").arg(QString::fromLatin1(encodingName)));
+    }
+    QByteArray bytes;
+    // One character at a time, so that a character the encoding lacks becomes exactly one "?".
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray one = encoder.encode(QStringView(text).mid(i, length));
+        if (encoder.hasError() || one.isEmpty()) {
+            bytes += '?';
+            // An encoder keeps its error once it has one.
+            encoder = makeEncoder();
+        } else {
+            bytes += one;
+        }
+        i += length - 1;
+    }
+    return bytes;
+}
+
+void FileSystem::removeFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile()) {
+        throw common::Failure(QStringLiteral("找不到文件 %1").arg(path));
+    }
+    QFile file(path);
+    if (!file.remove()) {
+        throw common::Failure(QStringLiteral("无法删除文件 %1：%2").arg(path, file.errorString()));
+    }
 }
 
 } // namespace platform

@@ -18,6 +18,17 @@ public:
 
     // Copies a file over another the same way. An empty or missing source is a failure.
     static void copyReplacing(const QString &source, const QString &destination);
+
+    // Names must stay valid on the system the programs were made for, and never reach another folder:
+    // \ / : * ? " < > | and control characters are refused, as are "." and "..".
+    static void checkPortableName(const QString &name);
+
+    // Text in an 8-bit encoding: the system's own when no name is given, else one such as "GBK".
+    // A character that the encoding cannot hold is written as "?".
+    static QByteArray encode(const QString &text, const QByteArray &encodingName = QByteArray());
+
+    // Removes a regular file; anything else (a folder, a missing file) is a failure.
+    static void removeFile(const QString &path);
 };
 
 } // namespace platform

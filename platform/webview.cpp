@@ -88,8 +88,11 @@ QUrl addressFromText(const QString &text)
     if (trimmed.isEmpty()) {
         return QUrl();
     }
-    if (trimmed.startsWith(u'/') || trimmed.startsWith(QLatin1String("./")) || trimmed.startsWith(QLatin1String("../"))
-        || trimmed.startsWith(u'~')) {
+    // A path names a local file exactly, whatever characters its names hold.
+    if (text.startsWith(u'/')) {
+        return QUrl::fromLocalFile(text);
+    }
+    if (trimmed.startsWith(QLatin1String("./")) || trimmed.startsWith(QLatin1String("../")) || trimmed.startsWith(u'~')) {
         return QUrl::fromUserInput(trimmed, QDir::currentPath(), QUrl::AssumeLocalFile);
     }
     const QUrl asTyped(trimmed, QUrl::TolerantMode);

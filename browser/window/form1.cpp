@@ -1,5 +1,6 @@
 #include "browser/window/form1.h"
 
+#include "browser/favourites/shoucangjia.h"
 #include "browser/window/addressbar.h"
 #include "browser/window/hoverpictures.h"
 #include "browser/window/pagetracker.h"
@@ -88,6 +89,7 @@ Form1::Form1(QWidget *parent)
     m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
     m_pageTracker = new PageTracker(Web, Jindutiao, URLtxt, this);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
+    connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { SHOUcangjia::favouritesButton(Web); });
 
     load();
 }

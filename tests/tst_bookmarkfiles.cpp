@@ -1,0 +1,137 @@
+#include "support/appfolderfixture.h"
+#include "support/testmain.h"
+
+#include "browser/favourites/bookmarkfiles.h"
+#include "common/applicationfolder.h"
+#include "common/failure.h"
+#include "platform/filesystem.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace browser;
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+} // namespace
+
+class TestBookmarkFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void favouritesFolderSitsBesideTheProgram_data()
+    {
+        QTest::addColumn<QString>("applicationFolder");
+        QTest::addColumn<QString>("favourites");
+        QTest::newRow("ordinary folder") << "/opt/lunvale" << "/opt/lunvale/收藏";
+        QTest::newRow("root folder") << "/" << "/收藏";
+    }
+
+    void favouritesFolderSitsBesideTheProgram()
+    {
+        QFETCH(QString, applicationFolder);
+        QFETCH(QString, favourites);
+        common::ApplicationFolder::setPathForTesting(applicationFolder);
+        QCOMPARE(BookmarkFiles::favouritesFolder(), favourites);
+        QCOMPARE(BookmarkFiles::bookmarkFilePath("ab"), favourites + "/ab.html");
+        common::ApplicationFolder::setPathForTesting(QString());
+    }
+
+    void titleCleanUp_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cleaned");
+        for (const QString c : {"/", "\\", ":", "|", "*", "?", "<", ">", "\""}) {
+            QTest::addRow("removes %s", qPrintable(c)) << "a" + c + "b" + c << "ab";
+        }
+        QTest::newRow("bar between two spaces") << "新闻 | 首页" << "新闻  首页";
+        QTest::newRow("only removed characters") << "/\\:|*?<>\"" << "";
+        QTest::newRow("full-width punctuation stays") << "问：好？／" << "问：好？／";
+        QTest::newRow("address-like title") << "http://a.example/b" << "httpa.exampleb";
+    }
+
+    void titleCleanUp()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, cleaned);
+        QCOMPARE(BookmarkFiles::cleanTitle(title), cleaned);
+    }
+
+    void writtenBytesMatchTheFixture_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("ascii") << "ab" << "http://127.0.0.1/x?y=1" << QByteArray() << "ascii.html";
+        QTest::newRow("chinese, system encoding") << "百度一下，你就知道" << "http://www.baidu.com/" << QByteArray()
+                                                  << "chinese-utf8.html";
+        QTest::newRow("chinese, GBK") << "百度一下，你就知道" << "http://www.baidu.com/" << QByteArray("GBK")
+                                      << "chinese-gbk.html";
+        QTest::newRow("ampersand kept as it is") << "Tom & Jerry" << "http://127.0.0.1/a?b=1&c=2" << QByteArray()
+                                                 << "ampersand.html";
+        QTest::newRow("characters GBK lacks become ?") << "한국收藏" << "http://127.0.0.1/" << QByteArray("GBK")
+                                                      << "not-in-gbk.html";
+    }
+
+    void writtenBytesMatchTheFixture()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, fixture);
+        AppFolderFixture app;
+        QVERIFY(QDir(app.path()).mkdir("收藏"));
+        BookmarkFiles::writeBookmark(title, BookmarkFiles::refreshLine(address), encoding);
+        const QStringList files = QDir(app.filePath("收藏")).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files, QStringList{title + ".html"});
+        QCOMPARE(readAll(app.filePath("收藏/" + title + ".html")), readAll(QFINDTESTDATA("fixtures/bookmarks/" + fixture)));
+    }
+
+    void sameTitleTwiceLeavesOneFileWithTheSecondAddress()
+    {
+        AppFolderFixture app;
+        QVERIFY(QDir(app.path()).mkdir("收藏"));
+        BookmarkFiles::writeBookmark("ab", BookmarkFiles::refreshLine("http://first.example/"));
+        BookmarkFiles::writeBookmark("ab", BookmarkFiles::refreshLine("http://127.0.0.1/x?y=1"));
+        QCOMPARE(QDir(app.filePath("收藏")).entryList(QDir::Files | QDir::Hidden), QStringList{"ab.html"});
+        QCOMPARE(readAll(app.filePath("收藏/ab.html")), readAll(QFINDTESTDATA("fixtures/bookmarks/ascii.html")));
+    }
+
+    void refusedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString c : QStringList{"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\t", "\n", QString(QChar(1))}) {
+            QTest::addRow("holds U+%04X", c.at(0).unicode()) << "a" + c + "b.html";
+        }
+        QTest::newRow("climbs out") << "..";
+        QTest::newRow("empty") << "";
+    }
+
+    void refusedNames()
+    {
+        QFETCH(QString, name);
+        QVERIFY_THROWS_EXCEPTION(common::Failure, platform::FileSystem::checkPortableName(name));
+    }
+
+    void deleteRemovesOnlyARegularFile()
+    {
+        AppFolderFixture app;
+        QVERIFY(QDir(app.path()).mkpath("收藏/inner"));
+        app.writeFile("收藏/x.html", "x");
+        QVERIFY_THROWS_EXCEPTION(common::Failure, BookmarkFiles::deleteBookmark(app.filePath("收藏") + "/"));
+        QVERIFY_THROWS_EXCEPTION(common::Failure, BookmarkFiles::deleteBookmark(app.filePath("收藏/inner")));
+        QVERIFY_THROWS_EXCEPTION(common::Failure, BookmarkFiles::deleteBookmark(app.filePath("收藏/gone.html")));
+        BookmarkFiles::deleteBookmark(app.filePath("收藏/x.html"));
+        QVERIFY(!QFile::exists(app.filePath("收藏/x.html")));
+        QVERIFY(QDir(app.filePath("收藏/inner")).exists());
+    }
+};
+
+LUNVALE_TEST_MAIN(TestBookmarkFiles)
+#include "tst_bookmarkfiles.moc"

@@ -1,0 +1,324 @@
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "support/appfolderfixture.h"
+#include "support/localserver.h"
+#include "support/testmain.h"
+
+#include "browser/favourites/bookmarkfiles.h"
+#include "browser/favourites/shoucangjia.h"
+#include "browser/favourites/tianjia.h"
+#include "browser/window/form1.h"
+#include "browser/window/picturebox.h"
+#include "browser/window/windowcount.h"
+#include "common/filelist.h"
+#include "platform/webview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using browser::Form1;
+using browser::SHOUcangjia;
+using browser::Tianjia;
+using common::MessageBox;
+
+namespace {
+QList<Form1 *> browserWindows()
+{
+    QList<Form1 *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<Form1 *>(w)) {
+            windows << form;
+        }
+    }
+    return windows;
+}
+
+QStringList listed()
+{
+    QStringList names;
+    common::FileList *list = SHOUcangjia::instance()->File1;
+    for (int i = 0; i < list->count(); ++i) {
+        names << list->item(i)->text();
+    }
+    return names;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void select(const QString &name)
+{
+    common::FileList *list = SHOUcangjia::instance()->File1;
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    QCOMPARE(list->fileName(), name);
+}
+
+// Writes fail once the process's files would pass this many bytes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+} // namespace
+
+class TestFavourites : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFolderFixture> m_app;
+    std::unique_ptr<LocalServer> m_server;
+    QPointer<Form1> m_window;
+
+    QString favourites(const QString &name = QString()) const
+    {
+        return m_app->filePath("收藏") + (name.isEmpty() ? QString() : "/" + name);
+    }
+
+    void openOnPage(const QString &path)
+    {
+        m_window->Web->Navigate(m_server->url(path).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), m_server->url(path).toString(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Web->LocationName().startsWith("http"), 20000);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppFolderFixture>();
+        QVERIFY(QDir(m_app->path()).mkdir("收藏"));
+        m_server = std::make_unique<LocalServer>();
+        m_server->serve("/saved", "<html><head><title>Saved: 新闻|首页</title></head><body>saved</body></html>");
+        m_window = Form1::open();
+        m_window->setGeometry(0, 0, 1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+    }
+
+    void cleanup()
+    {
+        if (Tianjia::exists()) {
+            delete Tianjia::instance();
+        }
+        qDeleteAll(browserWindows());
+        m_server.reset();
+        m_app.reset();
+    }
+
+    void addOpenAndLandOnTheSavedAddress()
+    {
+        openOnPage("/saved");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        SHOUcangjia *favouritesWindow = SHOUcangjia::instance();
+        QVERIFY(favouritesWindow->isVisible());
+        QCOMPARE(favouritesWindow->File1->path(), favourites());
+        QVERIFY(Tianjia::exists() && !Tianjia::instance()->isVisible());
+        QCOMPARE(Tianjia::instance()->Text1->text(), QString("Saved 新闻首页"));
+        QCOMPARE(Tianjia::instance()->Text2->text(), m_server->url("/saved").toString());
+
+        QTest::mouseClick(favouritesWindow->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = Tianjia::instance();
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.size(), 1);
+        QCOMPARE(m_app->boxes[0].text, QString("收藏添加成功！"));
+        QCOMPARE(m_app->boxes[0].icon, MessageBox::Icon::None);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(listed(), QStringList{"Saved 新闻首页.html"});
+
+        select("Saved 新闻首页.html");
+        const int requestsBefore = m_server->requests.count("/saved");
+        QTest::mouseClick(favouritesWindow->Command1, Qt::LeftButton);
+        QCOMPARE(browserWindows().size(), 2);
+        QCOMPARE(browser::WindowCount::text(), QString("2"));
+        QVERIFY(!favouritesWindow->isVisible());
+        Form1 *opened = browserWindows().at(0) == m_window ? browserWindows().at(1) : browserWindows().at(0);
+        QVERIFY(opened->isMaximized());
+        QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationURL(), m_server->url("/saved").toString(), 20000);
+        QCOMPARE(m_server->requests.count("/saved"), requestsBefore + 1);
+
+        // The favourites window only hides, so the count lives on; the last browser window still ends it all.
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        favouritesWindow->windowHandle()->close();
+        QVERIFY(!favouritesWindow->isVisible());
+        QCOMPARE(SHOUcangjia::instance(), favouritesWindow);
+        QCOMPARE(browser::WindowCount::text(), QString("2"));
+        opened->close();
+        m_window->close();
+        QCOMPARE(browser::WindowCount::text(), QString("0"));
+        QCOMPARE(m_app->programEnds, 1);
+    }
+
+    void favouritesButtonWithoutAFolderStillShowsTheWindow()
+    {
+        QVERIFY(QDir(favourites()).removeRecursively());
+        const QString before = SHOUcangjia::instance()->File1->path();
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QVERIFY(SHOUcangjia::instance()->isVisible());
+        QCOMPARE(SHOUcangjia::instance()->File1->path(), before);
+        QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    void eachWindowOffersItsOwnPage()
+    {
+        m_server->serve("/other", "<title>other</title>");
+        openOnPage("/saved");
+        Form1 *second = Form1::open();
+        second->Web->Navigate(m_server->url("/other").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("other"), 20000);
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        Tianjia::instance()->show();
+        QTest::mouseClick(second->pictures.Shoucang, Qt::LeftButton);
+        QCOMPARE(Tianjia::instance()->Text1->text(), QString("other"));
+        QCOMPARE(Tianjia::instance()->Text2->text(), m_server->url("/other").toString());
+    }
+
+    void emptyFieldsAreRefused_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both empty: only the title is named") << "" << "" << "标题不能为空！";
+        QTest::newRow("empty title") << "" << "http://a.example/" << "标题不能为空！";
+        QTest::newRow("empty address") << "a" << "" << "网址不能为空！";
+        QTest::newRow("title of spaces is a title") << "   " << "http://a.example/" << "收藏添加成功！";
+    }
+
+    void emptyFieldsAreRefused()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        Tianjia *dialog = Tianjia::instance();
+        dialog->show();
+        QTest::keyClicks(dialog->Text1, title);
+        QTest::keyClicks(dialog->Text2, address);
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.size(), 1);
+        QCOMPARE(m_app->boxes[0].text, message);
+        QCOMPARE(m_app->boxes[0].title, QString("提示"));
+        const bool saved = message == "收藏添加成功！";
+        QCOMPARE(QFile::exists(favourites(title + ".html")), saved);
+        if (!saved) {
+            QCOMPARE(dialog->Text1->text(), title);
+        }
+    }
+
+    void failedSaveLosesNothing_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("favourites folder missing") << "missing folder";
+        QTest::newRow("title with a bar") << "bar";
+        QTest::newRow("read-only earlier bookmark") << "read-only";
+        QTest::newRow("write fails part-way") << "part-way";
+    }
+
+    void failedSaveLosesNothing()
+    {
+        QFETCH(QString, failure);
+        m_app->writeFile("收藏/ab.html", "earlier bookmark");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QCOMPARE(listed(), QStringList{"ab.html"});
+        m_app->writeFile("收藏/sneaked.html", "added behind the list's back");
+
+        Tianjia *dialog = Tianjia::instance();
+        dialog->show();
+        const QString title = failure == "bar" ? "a|b" : "ab";
+        dialog->prefill(title, "http://127.0.0.1/x?y=1");
+        if (failure == "missing folder") {
+            QVERIFY(QDir(favourites()).removeRecursively());
+        } else if (failure == "read-only") {
+            QVERIFY(QFile::setPermissions(favourites("ab.html"), QFile::ReadOwner | QFile::ReadGroup));
+        }
+        {
+            std::unique_ptr<FileSizeLimit> limit(failure == "part-way" ? new FileSizeLimit(100) : nullptr);
+            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        }
+
+        QCOMPARE(m_app->boxes.size(), 1);
+        QCOMPARE(m_app->boxes[0].title, QString("错误"));
+        QCOMPARE(m_app->boxes[0].icon, MessageBox::Icon::Stop);
+        QVERIFY(!m_app->boxes[0].text.isEmpty());
+        QVERIFY(Tianjia::exists() && dialog->isVisible());
+        QCOMPARE(dialog->Text1->text(), title);
+        QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/x?y=1"));
+        QCOMPARE(listed(), QStringList{"ab.html"});
+        if (failure != "missing folder") {
+            QCOMPARE(readAll(favourites("ab.html")), QByteArray("earlier bookmark"));
+            QCOMPARE(QDir(favourites()).entryList(QDir::Files | QDir::Hidden), (QStringList{"ab.html", "sneaked.html"}));
+        }
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<MessageBox::Answer>("answer");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("ok removes") << "b.html" << MessageBox::Answer::Ok << true;
+        QTest::newRow("cancel keeps") << "b.html" << MessageBox::Answer::Cancel << false;
+        QTest::newRow("nothing selected fails") << "" << MessageBox::Answer::Ok << false;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(QString, selected);
+        QFETCH(MessageBox::Answer, answer);
+        QFETCH(bool, removed);
+        m_app->writeFile("收藏/a.html", "a");
+        m_app->writeFile("收藏/b.html", "b");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        if (!selected.isEmpty()) {
+            select(selected);
+        }
+        m_app->answer = answer;
+        QTest::mouseClick(SHOUcangjia::instance()->Command3, Qt::LeftButton);
+
+        QCOMPARE(m_app->boxes.value(0).text, "确认删除收藏" + selected + "?");
+        QCOMPARE(m_app->boxes.value(0).buttons, MessageBox::Buttons::OkCancel);
+        QCOMPARE(m_app->boxes.value(0).icon, MessageBox::Icon::Question);
+        QCOMPARE(QFile::exists(favourites("b.html")), !removed);
+        QCOMPARE(listed(), removed ? QStringList{"a.html"} : (QStringList{"a.html", "b.html"}));
+        const bool failed = selected.isEmpty();
+        QCOMPARE(m_app->boxes.size(), failed ? 2 : 1);
+        if (failed) {
+            QCOMPARE(m_app->boxes[1].title, QString("错误"));
+            QCOMPARE(m_app->boxes[1].icon, MessageBox::Icon::Stop);
+            QVERIFY(QDir(favourites()).exists());
+        }
+    }
+
+    void listShowsOnlyBookmarksInNaturalOrder()
+    {
+        for (const char *name : {"page10.html", "page9.html", "Page1.HTML", ".hidden.html", "notes.txt"}) {
+            m_app->writeFile(QString("收藏/") + name, "x");
+        }
+        QVERIFY(QDir(favourites()).mkdir("folder.html"));
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QCOMPARE(listed(), (QStringList{"Page1.HTML", "page9.html", "page10.html"}));
+    }
+};
+
+LUNVALE_TEST_MAIN(TestFavourites)
+#include "tst_favourites.moc"
