@@ -1,0 +1,88 @@
+#include "support/appfolderfixture.h"
+#include "support/testmain.h"
+
+#include "browser/window/form1.h"
+#include "platform/progressbar.h"
+#include "platform/webview.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+
+#include <memory>
+
+using browser::Form1;
+
+// What a person sees of a browser window's own drawing: the toolbar row and the progress bar,
+// without the page, which the engine draws in its own time.
+class TestBrowserSkin : public QObject
+{
+    Q_OBJECT
+
+    QImage look(Form1 &window)
+    {
+        window.setGeometry(0, 0, 900, 600);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            return {};
+        }
+        QCoreApplication::processEvents();
+        const int toolbarHeight = window.Web->geometry().top();
+        const QPixmap toolbar = window.grab(QRect(0, 0, window.width(), toolbarHeight));
+        const QPixmap bar = window.grab(window.Jindutiao->geometry());
+        QImage both(toolbar.width(), toolbar.height() + bar.height(), QImage::Format_RGB32);
+        both.fill(Qt::black);
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, toolbar);
+        painter.drawPixmap(0, toolbar.height(), bar);
+        painter.end();
+        return both;
+    }
+
+    void useSkin(const AppFolderFixture &app, const QString &skin)
+    {
+        QFile::remove(app.filePath("Vovu.zav"));
+        QVERIFY(QFile::copy(QStringLiteral(ZAVSKIN_SKINS_FOLDER "/") + skin, app.filePath("Vovu.zav")));
+    }
+
+private slots:
+    void windowsOpenInTheCurrentSkin()
+    {
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        AppFolderFixture app;
+        const QString previousFolder = QDir::currentPath();
+        // The current skin is opened by its bare name, from the current folder.
+        QDir::setCurrent(app.path());
+
+        auto plainWindow = std::make_unique<Form1>();
+        const QImage plain = look(*plainWindow);
+        QVERIFY(!plain.isNull());
+
+        QVERIFY(QFile::copy(QStringLiteral(ZAVSKIN_LIBRARY_FILE), app.filePath("Vovu.dll")));
+        app.writeFile("Vovu.zav", "ZAV 1\nname = broken\n[palette]\nwindow = #zzzzzz\n");
+        auto malformed = std::make_unique<Form1>();
+        QCOMPARE(look(*malformed), plain);
+
+        useSkin(app, "清新蓝.zav");
+        auto light = std::make_unique<Form1>();
+        const QImage lightLook = look(*light);
+        QVERIFY(lightLook != plain);
+
+        useSkin(app, "夜空黑.zav");
+        auto dark = std::make_unique<Form1>();
+        const QImage darkLook = look(*dark);
+        QVERIFY(darkLook != lightLook);
+        QVERIFY(darkLook != plain);
+        // The skin is the program's: a window opened before takes it too.
+        QCOMPARE(look(*light), darkLook);
+
+        QVERIFY(app.boxes.isEmpty());
+        QDir::setCurrent(previousFolder);
+    }
+};
+
+LUNVALE_TEST_MAIN(TestBrowserSkin)
+#include "tst_browserskin.moc"
