@@ -101,7 +101,7 @@ void ProcessStart::start(const QString &commandLine, WindowState)
     QProcess process;
     process.setProgram(launch.program);
     process.setArguments(launch.arguments);
-    process.setWorkingDirectory(QFileInfo(launch.program).absolutePath());
+    // The started program shares the starter's current folder, as a started program does there.
     if (!process.startDetached()) {
         throw common::Failure(QStringLiteral("无法启动“%1”：%2").arg(launch.program, process.errorString()));
     }

@@ -12,6 +12,9 @@ public:
     // The library is loaded only from this full path, never through a search.
     explicit SkinLibrary(QString libraryPath);
 
+    // The one binding of the library file of this name in the application folder.
+    static SkinLibrary &besideProgram(const QString &fileName);
+
     // Hands a skin file to the library; the result the library gives is not used.
     // A library file or entry point that cannot be found is a failure, tried again at the next call.
     void attach(const QString &skinFile, const QString &reserved);

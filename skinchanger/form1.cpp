@@ -2,22 +2,20 @@
 
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
+#include "common/filelist.h"
 #include "common/messagebox.h"
 #include "common/programend.h"
 #include "common/siteaddresses.h"
+#include "common/windowplacement.h"
 #include "platform/filesystem.h"
 #include "platform/processstart.h"
 #include "platform/skinlibrary.h"
 #include "platform/twips.h"
-#include "common/filelist.h"
 #include "skinchanger/linklabel.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-
-#include <memory>
 
 namespace skinchanger {
 
@@ -30,14 +28,7 @@ namespace {
 // The skin changer binds the library under its own name, beside the program.
 platform::SkinLibrary &skinLibrary()
 {
-    static std::unique_ptr<platform::SkinLibrary> library;
-    static QString boundPath;
-    const QString path = ApplicationFolder::separatorJoin(QStringLiteral("libzavskin.so"));
-    if (!library || boundPath != path) {
-        library = std::make_unique<platform::SkinLibrary>(path);
-        boundPath = path;
-    }
-    return *library;
+    return platform::SkinLibrary::besideProgram(QStringLiteral("libzavskin.so"));
 }
 
 QFont designFont()
@@ -108,6 +99,7 @@ Form1::Form1(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(Twips::toPixels(5295), Twips::toPixels(2505));
+    common::centreOnFirstShow(this);
 
     Label1->setToolTip(QStringLiteral("刷新皮肤列表"));
     // Labels take no focus, so only the focusable controls are chained, in their tab order.
@@ -203,17 +195,5 @@ void Form1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Form1::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Centred on the screen when it first opens, before the window system shows it anywhere else.
-    if (!m_placed) {
-        m_placed = true;
-        if (const QScreen *screen = this->screen()) {
-            const QRect frame = frameGeometry();
-            move(screen->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-        }
-    }
-}
 
 } // namespace skinchanger

@@ -39,7 +39,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void load();
@@ -49,7 +48,6 @@ private:
     void onLabel1Click();
     void onLabel2Click();
 
-    bool m_placed = false;
 };
 
 } // namespace skinchanger

@@ -1,6 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "support/appfolderfixture.h"
+#include "support/browserwindows.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -30,17 +31,6 @@ using browser::Tianjia;
 using common::MessageBox;
 
 namespace {
-QList<Form1 *> browserWindows()
-{
-    QList<Form1 *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<Form1 *>(w)) {
-            windows << form;
-        }
-    }
-    return windows;
-}
-
 QStringList listed()
 {
     QStringList names;
@@ -122,7 +112,7 @@ private slots:
         if (Tianjia::exists()) {
             delete Tianjia::instance();
         }
-        qDeleteAll(browserWindows());
+        qDeleteAll(openBrowserWindows());
         m_server.reset();
         m_app.reset();
     }
@@ -151,10 +141,10 @@ private slots:
         select("Saved 新闻首页.html");
         const int requestsBefore = m_server->requests.count("/saved");
         QTest::mouseClick(favouritesWindow->Command1, Qt::LeftButton);
-        QCOMPARE(browserWindows().size(), 2);
+        QCOMPARE(openBrowserWindows().size(), 2);
         QCOMPARE(browser::WindowCount::text(), QString("2"));
         QVERIFY(!favouritesWindow->isVisible());
-        Form1 *opened = browserWindows().at(0) == m_window ? browserWindows().at(1) : browserWindows().at(0);
+        Form1 *opened = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
         QVERIFY(opened->isMaximized());
         QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationURL(), m_server->url("/saved").toString(), 20000);
         QCOMPARE(m_server->requests.count("/saved"), requestsBefore + 1);

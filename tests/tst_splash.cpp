@@ -1,4 +1,5 @@
 #include "support/appfolderfixture.h"
+#include "support/browserwindows.h"
 #include "support/testmain.h"
 
 #include "browser/splash/form2.h"
@@ -15,17 +16,6 @@ using browser::Form1;
 using browser::Form2;
 
 namespace {
-QList<Form1 *> browserWindows()
-{
-    QList<Form1 *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<Form1 *>(w)) {
-            windows << form;
-        }
-    }
-    return windows;
-}
-
 QByteArray pngHeaderClaiming(quint32 width, quint32 height)
 {
     QImage image(4, 4, QImage::Format_RGB32);
@@ -50,7 +40,7 @@ class TestSplash : public QObject
 private slots:
     void cleanup()
     {
-        qDeleteAll(browserWindows());
+        qDeleteAll(openBrowserWindows());
     }
 
     void showsTheUsersPicture_data()
@@ -76,8 +66,8 @@ private slots:
         // Stretched over the whole picture area whatever its shape.
         QCOMPARE(splash->Image1->geometry(), QRect(0, 0, 593, 444));
         QVERIFY(splash->Image1->stretch());
-        QCOMPARE(browserWindows().size(), 1);
-        QVERIFY(browserWindows().first()->isMaximized());
+        QCOMPARE(openBrowserWindows().size(), 1);
+        QVERIFY(openBrowserWindows().first()->isMaximized());
         QCOMPARE(browser::WindowCount::text(), QString("1"));
         delete splash;
     }
@@ -104,7 +94,7 @@ private slots:
         int windowsWhenAsked = -1;
         common::MessageBox::setResponderForTesting([&](const common::MessageBox::Request &request) {
             app.boxes << request;
-            windowsWhenAsked = browserWindows().size();
+            windowsWhenAsked = openBrowserWindows().size();
             return common::MessageBox::Answer::Ok;
         });
 
@@ -128,7 +118,7 @@ private slots:
         QTest::qWait(2000);
         QVERIFY(splash && splash->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!splash, 3000);
-        QCOMPARE(browserWindows().size(), 1);
+        QCOMPARE(openBrowserWindows().size(), 1);
         QCOMPARE(browser::WindowCount::text(), QString("1"));
         QCOMPARE(app.programEnds, 0);
     }
@@ -138,7 +128,7 @@ private slots:
         AppFolderFixture app;
         QPointer<Form2> splash = Form2::start();
         QVERIFY(splash->isVisible());
-        browserWindows().first()->close();
+        openBrowserWindows().first()->close();
         QCOMPARE(browser::WindowCount::text(), QString("0"));
         QCOMPARE(app.programEnds, 1);
         delete splash;

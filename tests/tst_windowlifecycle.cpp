@@ -1,4 +1,5 @@
 #include "support/appfolderfixture.h"
+#include "support/browserwindows.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -17,17 +18,6 @@ using browser::Form1;
 using browser::WindowCount;
 
 namespace {
-QList<Form1 *> browserWindows()
-{
-    QList<Form1 *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<Form1 *>(w); form && form->isVisible()) {
-            windows << form;
-        }
-    }
-    return windows;
-}
-
 bool loadAndWait(platform::WebView *web, const QUrl &url)
 {
     QSignalSpy complete(web, &platform::WebView::DownloadComplete);
@@ -43,7 +33,7 @@ class TestWindowLifecycle : public QObject
 private slots:
     void cleanup()
     {
-        for (Form1 *window : browserWindows()) {
+        for (Form1 *window : openBrowserWindows()) {
             delete window;
         }
         platform::BrowserSettings::setHomePage(QString());
@@ -81,9 +71,9 @@ private slots:
         QVERIFY(loadAndWait(first->Web, server.url("/opener")));
 
         first->Web->page()->runJavaScript("document.getElementById('open').click();");
-        QTRY_COMPARE_WITH_TIMEOUT(browserWindows().size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
         QCOMPARE(WindowCount::text(), QString("2"));
-        QPointer<Form1> second = browserWindows().at(0) == first ? browserWindows().at(1) : browserWindows().at(0);
+        QPointer<Form1> second = openBrowserWindows().at(0) == first ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationURL(), server.url("/popup").toString(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("popup"), 20000);
         QVERIFY(second->isMaximized());

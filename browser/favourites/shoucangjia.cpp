@@ -69,6 +69,7 @@ SHOUcangjia::SHOUcangjia()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(Twips::toPixels(4350), Twips::toPixels(2985));
+    common::centreOnFirstShow(this);
 
     File1->setObjectName(QStringLiteral("File1"));
     File1->setSuffix(QStringLiteral(".html"));
@@ -152,13 +153,5 @@ void SHOUcangjia::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void SHOUcangjia::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        common::centreOnScreen(this);
-    }
-}
 
 } // namespace browser

@@ -40,7 +40,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     SHOUcangjia();
@@ -50,7 +49,6 @@ private:
     void remove();
     QString listedPath() const;
 
-    bool m_placed = false;
 };
 
 } // namespace browser

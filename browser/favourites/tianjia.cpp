@@ -74,6 +74,7 @@ Tianjia::Tianjia()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(Twips::toPixels(6525), Twips::toPixels(870));
+    common::centreOnFirstShow(this);
     Text3->hide();
     // Neither button answers Enter or Esc.
     Command1->setAutoDefault(false);
@@ -119,13 +120,5 @@ void Tianjia::save()
     });
 }
 
-void Tianjia::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        common::centreOnScreen(this);
-    }
-}
 
 } // namespace browser

@@ -33,15 +33,11 @@ public:
 
     ~Tianjia() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     Tianjia();
 
     void save();
 
-    bool m_placed = false;
 };
 
 } // namespace browser

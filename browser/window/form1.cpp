@@ -8,7 +8,6 @@
 #include "browser/window/resizestep.h"
 #include "browser/window/toolbarcommands.h"
 #include "browser/window/windowcount.h"
-#include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "common/programend.h"
 #include "common/siteaddresses.h"
@@ -21,7 +20,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include <memory>
 
 namespace browser {
 
@@ -32,14 +30,7 @@ namespace {
 // The browser binds its copy of the skin library, and only the one beside the program.
 platform::SkinLibrary &skinLibrary()
 {
-    static std::unique_ptr<platform::SkinLibrary> library;
-    static QString boundPath;
-    const QString path = common::ApplicationFolder::separatorJoin(QStringLiteral("Vovu.dll"));
-    if (!library || boundPath != path) {
-        library = std::make_unique<platform::SkinLibrary>(path);
-        boundPath = path;
-    }
-    return *library;
+    return platform::SkinLibrary::besideProgram(QStringLiteral("Vovu.dll"));
 }
 
 QLineEdit *makeAddressField(QWidget *window)
