@@ -1,5 +1,6 @@
 #include "skinchanger/form1.h"
 
+#include "common/designfont.h"
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "common/filelist.h"
@@ -33,10 +34,7 @@ platform::SkinLibrary &skinLibrary()
 
 QFont designFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")});
-    font.setPointSize(9);
-    return font;
+    return common::songtiFont(9);
 }
 
 template<typename Control>

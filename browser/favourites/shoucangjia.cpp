@@ -3,6 +3,7 @@
 #include "browser/favourites/bookmarkfiles.h"
 #include "browser/favourites/tianjia.h"
 #include "browser/window/form1.h"
+#include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/filelist.h"
 #include "common/messagebox.h"
@@ -31,11 +32,7 @@ QPushButton *makeButton(QWidget *window, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, window);
     button->setObjectName(QString::fromLatin1(name));
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")});
-    font.setPointSizeF(10.5);
-    font.setWeight(QFont::Normal);
-    button->setFont(font);
+    button->setFont(common::songtiFont(10.5));
     Twips::place(button, place);
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "browser/favourites/bookmarkfiles.h"
 #include "browser/favourites/shoucangjia.h"
+#include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
 #include "common/windowplacement.h"
@@ -34,11 +35,7 @@ Control *make(QWidget *parent, const char *name, const QString &text, platform::
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, platform::TwipsRect place)
 {
     auto *label = make<QLabel>(parent, name, caption, place);
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")});
-    font.setPointSize(12);
-    font.setWeight(QFont::Normal);
-    label->setFont(font);
+    label->setFont(common::songtiFont(12));
     label->adjustSize();
     return label;
 }

@@ -8,6 +8,7 @@
 #include "browser/window/resizestep.h"
 #include "browser/window/toolbarcommands.h"
 #include "browser/window/windowcount.h"
+#include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/programend.h"
 #include "common/siteaddresses.h"
@@ -37,11 +38,7 @@ QLineEdit *makeAddressField(QWidget *window)
 {
     auto *field = new QLineEdit(window);
     field->setObjectName(QStringLiteral("URLtxt"));
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")});
-    font.setPointSize(12);
-    font.setWeight(QFont::Normal);
-    field->setFont(font);
+    field->setFont(common::songtiFont(12));
     // The frame pictures draw its border.
     field->setFrame(false);
     Twips::place(field, {3720, 240, 3735, 270});
