@@ -182,7 +182,9 @@ void WebView::GoHome()
 void WebView::Navigate(const QString &address)
 {
     const QUrl url = addressFromText(address);
-    if (url.isValid()) {
+    // Text that names no place leaves the page as it was.
+    const bool needsHost = url.scheme() == u"http" || url.scheme() == u"https" || url.scheme() == u"ftp";
+    if (url.isValid() && !(needsHost && url.host().isEmpty())) {
         d->page->load(url);
     }
 }

@@ -111,16 +111,28 @@ private slots:
         }
     }
 
-    void emptyFieldChangesNothing()
+    void unusableTextChangesNothing_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty field") << "";
+        QTest::newRow("only blanks") << "   ";
+        QTest::newRow("scheme without a host") << "http://";
+        QTest::newRow("no address at all") << "http://:80:80";
+    }
+
+    void unusableTextChangesNothing()
+    {
+        QFETCH(QString, typed);
         LocalServer server;
         server.serve("/page", "<title>page</title>");
         m_window->Web->Navigate(server.url("/page").toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("page"), 10000);
         m_requests->clear();
-        typeAndGo(m_window.get(), "", "enter");
+        typeAndGo(m_window.get(), typed, "enter");
+        QCOMPARE(m_window->URLtxt->text(), typed);
         QTest::qWait(300);
         QVERIFY(m_requests->pages().isEmpty());
+        QVERIFY(m_app->boxes.isEmpty());
         QCOMPARE(m_window->Web->LocationURL(), server.url("/page").toString());
     }
 
