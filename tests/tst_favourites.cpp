@@ -88,12 +88,13 @@ class TestFavourites : public QObject
         return m_app->filePath("收藏") + (name.isEmpty() ? QString() : "/" + name);
     }
 
-    void openOnPage(const QString &path)
+    void openSavedPage()
     {
-        m_window->Web->Navigate(m_server->url(path).toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), m_server->url(path).toString(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Web->LocationName().startsWith("http"), 20000);
+        m_window->Web->Navigate(m_server->url("/saved").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString(savedTitle), 20000);
     }
+
+    static constexpr const char *savedTitle = "Saved: 新闻|首页";
 
 private slots:
     void init()
@@ -101,7 +102,7 @@ private slots:
         m_app = std::make_unique<AppFolderFixture>();
         QVERIFY(QDir(m_app->path()).mkdir("收藏"));
         m_server = std::make_unique<LocalServer>();
-        m_server->serve("/saved", "<html><head><title>Saved: 新闻|首页</title></head><body>saved</body></html>");
+        m_server->serve("/saved", QByteArray("<html><head><title>") + savedTitle + "</title></head><body>saved</body></html>");
         m_window = Form1::open();
         m_window->setGeometry(0, 0, 1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
@@ -119,7 +120,7 @@ private slots:
 
     void addOpenAndLandOnTheSavedAddress()
     {
-        openOnPage("/saved");
+        openSavedPage();
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
         SHOUcangjia *favouritesWindow = SHOUcangjia::instance();
         QVERIFY(favouritesWindow->isVisible());
@@ -174,7 +175,7 @@ private slots:
     void eachWindowOffersItsOwnPage()
     {
         m_server->serve("/other", "<title>other</title>");
-        openOnPage("/saved");
+        openSavedPage();
         Form1 *second = Form1::open();
         second->Web->Navigate(m_server->url("/other").toString());
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("other"), 20000);

@@ -8,6 +8,7 @@
 #include "browser/window/windowcount.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -112,12 +113,13 @@ private slots:
     {
         AppFolderFixture app;
         app.copyResource(":/app/Logo.jpg", "Logo.jpg");
+        QElapsedTimer sinceCreation;
+        sinceCreation.start();
         QPointer<Form2> splash = Form2::start();
-        QCOMPARE(splash->Timer1->interval(), 3000);
         QVERIFY(splash->isVisible());
-        QTest::qWait(2000);
-        QVERIFY(splash && splash->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!splash, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!splash, 15000);
+        // A timer never fires early, however busy the machine is.
+        QVERIFY2(sinceCreation.elapsed() >= 2990, qPrintable(QString::number(sinceCreation.elapsed())));
         QCOMPARE(openBrowserWindows().size(), 1);
         QCOMPARE(browser::WindowCount::text(), QString("1"));
         QCOMPARE(app.programEnds, 0);

@@ -34,6 +34,8 @@ Form2::Form2()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
     Timer1->setSingleShot(true);
+    // The splash stays its full three seconds; a coarse timer may fire a little early.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Form2::tick);
     Timer1->start();
 }
