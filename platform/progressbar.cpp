@@ -25,12 +25,6 @@ ProgressBar::ProgressBar(QWidget *parent)
     redraw();
 }
 
-void ProgressBar::setMin(float min)
-{
-    m_min = min;
-    redraw();
-}
-
 void ProgressBar::setMax(float max)
 {
     m_max = max;

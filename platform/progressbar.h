@@ -18,7 +18,6 @@ public:
     float Max() const { return m_max; }
     float Value() const { return m_value; }
 
-    void setMin(float min);
     void setMax(float max);
     void setValue(float value);
 
@@ -29,7 +28,8 @@ private:
     void redraw();
 
     QProgressBar *m_bar = nullptr;
-    float m_min = 0;
+    // Stays 0: only the maximum and the position are ever set.
+    const float m_min = 0;
     float m_max = 100;
     float m_value = 0;
 };

@@ -74,8 +74,8 @@ Form1::Form1(QWidget *parent)
 
     m_hover = new HoverPictures(pictures, this);
     m_commands = new ToolbarCommands(pictures, Web, this);
-    m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
-    m_pageTracker = new PageTracker(Web, Jindutiao, URLtxt, this);
+    new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
+    new PageTracker(Web, Jindutiao, URLtxt, this);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
     connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { SHOUcangjia::favouritesButton(Web); });
 

@@ -13,9 +13,7 @@ class WebView;
 
 namespace browser {
 
-class AddressBar;
 class HoverPictures;
-class PageTracker;
 class ToolbarCommands;
 
 // A browser window. Any number may be open; each counts itself in at its load step and out at its
@@ -40,7 +38,6 @@ public:
     QLineEdit *const URLtxt;
 
     ToolbarCommands *commands() const { return m_commands; }
-    AddressBar *addressBar() const { return m_addressBar; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -56,8 +53,6 @@ private:
 
     HoverPictures *m_hover = nullptr;
     ToolbarCommands *m_commands = nullptr;
-    AddressBar *m_addressBar = nullptr;
-    PageTracker *m_pageTracker = nullptr;
 };
 
 } // namespace browser

@@ -71,8 +71,8 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
+    // The second press of a double click is still a press.
     emit mousePressed();
-    emit doubleClicked();
 }
 
 } // namespace browser

@@ -30,7 +30,6 @@ signals:
     void mousePressed();
     void mouseReleased();
     void clicked();
-    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
