@@ -1,5 +1,6 @@
 #include "browser/splash/form2.h"
 #include "common/errorpolicy.h"
+#include "platform/scenegraphchoice.h"
 #include "platform/webengine.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     platform::WebEngine::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorincom"));
+    platform::SceneGraphChoice::apply();
     // The program ends when its last browser window closes, not when the last window of any kind does.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -106,7 +106,7 @@ private slots:
     void refusedNames_data()
     {
         QTest::addColumn<QString>("name");
-        for (const QString c : QStringList{"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\t", "\n", QString(QChar(1))}) {
+        for (const QString &c : QStringList{"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\t", "\n", QString(QChar(1))}) {
             QTest::addRow("holds U+%04X", c.at(0).unicode()) << "a" + c + "b.html";
         }
         QTest::newRow("climbs out") << "..";

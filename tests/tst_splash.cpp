@@ -32,6 +32,40 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height)
     }
     return bytes;
 }
+
+QByteArray jpegHeaderClaiming(quint16 width, quint16 height)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    // The frame header: marker, length, precision, then height and width.
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width);
+    return bytes;
+}
+
+// Mean difference per colour channel, 0 to 255, between what a picture box holds and a reference
+// picture stretched over the same box.
+double differenceFrom(const QPixmap &shown, const QImage &reference)
+{
+    const QImage a = shown.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
 } // namespace
 
 class TestSplash : public QObject
@@ -47,21 +81,27 @@ private slots:
     void showsTheUsersPicture_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("exact name") << "Logo.jpg";
-        QTest::newRow("name in other case") << "logo.JPG";
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("exact name") << "Logo.jpg" << QByteArray("JPG");
+        QTest::newRow("name in other case") << "logo.JPG" << QByteArray("JPG");
+        // Pictures are known by their content, as the picture loader always did.
+        QTest::newRow("another kind of picture under the name") << "Logo.jpg" << QByteArray("PNG");
     }
 
     void showsTheUsersPicture()
     {
         QFETCH(QString, fileName);
+        QFETCH(QByteArray, format);
         AppFolderFixture app;
         QImage wide(300, 40, QImage::Format_RGB32);
         wide.fill(Qt::darkCyan);
-        QVERIFY(wide.save(app.filePath(fileName), "JPG"));
+        QVERIFY(wide.save(app.filePath(fileName), format));
 
         QPointer<Form2> splash = Form2::start();
         QVERIFY(app.boxes.isEmpty());
-        QCOMPARE(splash->Image1->picture().size(), QSize(300, 40));
+        // Held at the size it is shown, not at the size of the file.
+        QCOMPARE(splash->Image1->picture().size(), splash->Image1->size());
+        QCOMPARE_LT(differenceFrom(splash->Image1->picture(), wide), 4.0);
         QVERIFY(splash->isVisible());
         QVERIFY(!(splash->windowFlags() & Qt::WindowTitleHint));
         // Stretched over the whole picture area whatever its shape.
@@ -82,6 +122,8 @@ private slots:
         QTest::newRow("not a picture") << QByteArray("just some text, no picture at all") << true;
         QTest::newRow("truncated") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) << true;
         QTest::newRow("enormous dimensions") << pngHeaderClaiming(100000, 100000) << true;
+        QTest::newRow("enormous dimensions, JPEG") << jpegHeaderClaiming(60000, 60000) << true;
+        QTest::newRow("JPEG cut short after its frame header") << jpegHeaderClaiming(8, 8).left(200) << true;
     }
 
     void badPictureGivesTheMessageOnceAfterTheWindowOpened()
@@ -105,7 +147,8 @@ private slots:
         QCOMPARE(app.boxes[0].title, QString("提示"));
         QCOMPARE(app.boxes[0].icon, common::MessageBox::Icon::None);
         QCOMPARE(windowsWhenAsked, 1);
-        QCOMPARE(splash->Image1->picture().size(), QSize(1680, 1050));
+        QCOMPARE(splash->Image1->picture().size(), splash->Image1->size());
+        QCOMPARE_LT(differenceFrom(splash->Image1->picture(), QImage(":/splash/builtin.jpg")), 4.0);
         delete splash;
     }
 

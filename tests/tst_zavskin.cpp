@@ -1,4 +1,5 @@
 #include "support/testmain.h"
+#include "support/zavmutator.h"
 
 #include "browser/window/picturebox.h"
 #include "platform/skinlibrary.h"
@@ -298,30 +299,7 @@ private slots:
         QRandomGenerator random(20240611);
         int accepted = 0;
         for (int round = 0; round < 2000; ++round) {
-            QByteArray input = seeds.at(random.bounded(int(seeds.size())));
-            switch (round % 5) {
-            case 0: // flipped bytes
-                for (int n = random.bounded(1, 8); n > 0; --n) {
-                    input[random.bounded(int(input.size()))] = char(random.bounded(256));
-                }
-                break;
-            case 1: // truncated
-                input.truncate(random.bounded(int(input.size()) + 1));
-                break;
-            case 2: // a slice moved elsewhere
-                input.insert(random.bounded(int(input.size())),
-                             input.mid(random.bounded(int(input.size())), 64));
-                break;
-            case 3: // a structural character repeated or removed
-                input.replace(QByteArray(1, "{}=[]#;\n:"[random.bounded(9)]), random.bounded(2) ? "" : "{{");
-                break;
-            default: // garbage
-                input.resize(random.bounded(4096));
-                for (char &c : input) {
-                    c = char(random.bounded(256));
-                }
-                break;
-            }
+            const QByteArray input = mutatedSkin(random, seeds, round);
             const zavskin::Parsed parsed = zavskin::parse(input);
             if (parsed.ok()) {
                 ++accepted;

@@ -28,7 +28,6 @@ Form2::Form2()
 
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setStretch(true);
-    Image1->setPicture(QPixmap(QStringLiteral(":/splash/builtin.jpg")));
     Twips::place(Image1, {0, 0, 8895, 6660});
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -57,9 +56,12 @@ void Form2::load()
     common::ErrorPolicy::none([] { Form1::open(); });
 
     const bool loaded = common::ErrorPolicy::silentStop([this] {
-        Image1->setPicture(loadSplashPicture(common::ApplicationFolder::plainJoin(QStringLiteral("/Logo.jpg"))));
+        Image1->setPicture(
+            loadSplashPicture(common::ApplicationFolder::plainJoin(QStringLiteral("/Logo.jpg")), Image1->size()));
     });
     if (!loaded) {
+        // The built-in picture is only read when it is needed.
+        Image1->setPicture(loadSplashPicture(QStringLiteral(":/splash/builtin.jpg"), Image1->size()));
         common::MessageBox::show(QStringLiteral("抱歉,图片加载失败...请重新设置"), QStringLiteral("提示"));
     }
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 largestPixelCount = 64LL * 1024 * 1024;
 } // namespace
 
-QPixmap loadSplashPicture(const QString &path)
+QPixmap loadSplashPicture(const QString &path, const QSize &shownSize)
 {
     QImageReader reader(platform::FileSystem::findIgnoringCase(path));
     const QSize size = reader.size();
@@ -22,6 +22,8 @@ QPixmap loadSplashPicture(const QString &path)
     if (qint64(size.width()) * size.height() > largestPixelCount) {
         throw common::Failure(QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height()));
     }
+    // Picture decoders can skip detail they will not show, which saves both time and memory.
+    reader.setScaledSize(shownSize);
     const QImage image = reader.read();
     if (image.isNull()) {
         throw common::Failure(reader.errorString());

@@ -5,7 +5,8 @@
 
 namespace browser {
 
-// Reads the user's splash picture. A missing, unreadable, damaged or absurdly large file is a failure.
-QPixmap loadSplashPicture(const QString &path);
+// Reads a splash picture at the size it is shown, stretched: a large photo is never held whole.
+// A missing, unreadable, damaged or absurdly large file is a failure.
+QPixmap loadSplashPicture(const QString &path, const QSize &shownSize);
 
 } // namespace browser

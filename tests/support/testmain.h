@@ -1,18 +1,20 @@
 #pragma once
 
+#include "platform/scenegraphchoice.h"
 #include "platform/webengine.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTest>
 
-// Like QTEST_MAIN, with the engine prepared and the user's real data out of reach.
+// Like QTEST_MAIN, with the engine prepared and drawn as the browser draws it, and the user's real data out of reach.
 #define LUNVALE_TEST_MAIN(TestClass)                                                                            \
     int main(int argc, char *argv[])                                                                            \
     {                                                                                                           \
         QStandardPaths::setTestModeEnabled(true);                                                               \
         platform::WebEngine::prepareApplication();                                                              \
         QApplication app(argc, argv);                                                                           \
+        platform::SceneGraphChoice::apply();                                                                    \
         QApplication::setQuitOnLastWindowClosed(false);                                                         \
         TestClass test;                                                                                         \
         QTEST_SET_MAIN_SOURCE_PATH                                                                              \

@@ -1,0 +1,140 @@
+// How the browser's work grows with what the user has: the favourites list refreshed over 100,
+// 1,000 and 10,000 bookmark files, and a skin applied with 1, 5 and 20 browser windows open.
+//
+//   lunvale-scale APPLICATION_FOLDER
+//
+// Works on a copy of the application folder; prints a Markdown table.
+
+#include "browser/favourites/shoucangjia.h"
+#include "browser/window/form1.h"
+#include "common/applicationfolder.h"
+#include "common/filelist.h"
+#include "common/programend.h"
+#include "platform/browsersettings.h"
+#include "platform/scenegraphchoice.h"
+#include "platform/skinlibrary.h"
+#include "platform/webengine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int repetitions = 7;
+
+double medianMilliseconds(const std::function<void()> &work)
+{
+    QList<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir()) {
+            copyFolder(entry.filePath(), to + '/' + entry.fileName());
+        } else {
+            QFile::copy(entry.filePath(), to + '/' + entry.fileName());
+        }
+    }
+}
+
+void fillFavourites(const QString &folder, int count)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QFile file(QStringLiteral("%1/书签 %2.html").arg(folder).arg(i));
+        if (!file.open(QIODevice::WriteOnly)) {
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        }
+        file.write("<html>\r\n<head>\r\n<meta http-equiv=\"Refresh\" content=\"0; url=http://127.0.0.1/\">\r\n"
+                   "</head>\r\n<body></body>\r\n</html>\r\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The user's own settings stay out of reach.
+    QStandardPaths::setTestModeEnabled(true);
+    platform::WebEngine::prepareApplication();
+    QApplication app(argc, argv);
+    platform::SceneGraphChoice::apply();
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lunvale-scale APPLICATION_FOLDER\n");
+        return 2;
+    }
+    QTemporaryDir folder;
+    copyFolder(QString::fromLocal8Bit(argv[1]), folder.path());
+    common::ApplicationFolder::setPathForTesting(folder.path());
+    common::ProgramEnd::setHandlerForTesting([](int) {});
+    platform::BrowserSettings::setHomePage(QStringLiteral("about:blank"));
+
+    QTextStream out(stdout);
+    out << "Median of " << repetitions << " repetitions.\n\n";
+    out << "| Favourites in the folder | List refresh (ms) | Per bookmark (µs) |\n|---|---|---|\n";
+    browser::SHOUcangjia *favourites = browser::SHOUcangjia::instance();
+    for (int count : {100, 1000, 10000}) {
+        fillFavourites(folder.filePath(QStringLiteral("收藏")), count);
+        favourites->File1->setPath(folder.filePath(QStringLiteral("收藏")));
+        const double ms = medianMilliseconds([&] { favourites->refreshList(); });
+        if (favourites->File1->count() != count) {
+            qFatal("the list shows %d of %d bookmarks", favourites->File1->count(), count);
+        }
+        out << "| " << count << " | " << QString::number(ms, 'f', 1) << " | "
+            << QString::number(ms * 1000 / count, 'f', 1) << " |\n";
+    }
+
+    out << "\n| Browser windows open | Skin applied and drawn (ms) | Per window (ms) |\n|---|---|---|\n";
+    platform::SkinLibrary library(folder.filePath(QStringLiteral("libzavskin.so")));
+    const QStringList skins{folder.filePath(QStringLiteral("Vovu/樱花粉.zav")), folder.filePath(QStringLiteral("Vovu/夜空黑.zav"))};
+    int applied = 0;
+    int opened = 0;
+    for (int windows : {1, 5, 20}) {
+        for (; opened < windows; ++opened) {
+            browser::Form1::open();
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1500) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        const double ms = medianMilliseconds([&] {
+            library.attach(skins.at(applied++ % 2), QString());
+            // Drawn: every window has painted in the new look.
+            QApplication::processEvents();
+            QApplication::processEvents();
+        });
+        out << "| " << windows << " | " << QString::number(ms, 'f', 1) << " | "
+            << QString::number(ms / windows, 'f', 1) << " |\n";
+    }
+    out.flush();
+
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        window->hide();
+        window->deleteLater();
+    }
+    QApplication::processEvents();
+    return 0;
+}

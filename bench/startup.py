@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Start-up, memory and new-window figures of the browser beside the two engine floors.
+
+Each run starts one program with a fresh settings, data and cache folder, and a home page served
+here on 127.0.0.1 that reports its load event back. The programs take turns, run after run, so
+that a slow patch of the machine falls on all of them alike; the first round is a warm-up.
+
+Usage: startup.py BUILD_DIR [RUNS]     (needs DISPLAY, xdotool, and root for the memory figures)
+"""
+
+import http.server
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+HOME_PAGE = b"""<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>bench home</title>
+<style>html, body { margin: 0; height: 100%; cursor: pointer; background: #eef; }</style></head>
+<body><p>Click anywhere to open a window.</p>
+<script>
+const run = new URLSearchParams(location.search).get('run');
+function report(kind, time) { fetch('/report?run=' + run + '&kind=' + kind + '&t=' + time); }
+addEventListener('load', () => report('load', Date.now()));
+document.addEventListener('click', (event) => {
+    report('click', performance.timeOrigin + event.timeStamp);
+    window.open('/second.html?run=' + run);
+});
+</script></body></html>
+"""
+
+SECOND_PAGE = b"""<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>bench second</title></head>
+<body><p>Second window.</p>
+<script>
+const run = new URLSearchParams(location.search).get('run');
+addEventListener('load', () => fetch('/report?run=' + run + '&kind=second&t=' + Date.now()));
+</script></body></html>
+"""
+
+
+class Reports:
+    """What the pages reported, by run and kind, as wall-clock milliseconds."""
+
+    def __init__(self):
+        self._lock = threading.Condition()
+        self._times = {}
+
+    def add(self, run, kind, millis):
+        with self._lock:
+            self._times[(run, kind)] = millis
+            self._lock.notify_all()
+
+    def wait(self, run, kind, timeout):
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while (run, kind) not in self._times:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError(f"run {run}: no '{kind}' report within {timeout} s")
+                self._lock.wait(left)
+            return self._times[(run, kind)]
+
+
+def start_server(reports):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            address = urllib.parse.urlsplit(self.path)
+            if address.path == "/report":
+                query = urllib.parse.parse_qs(address.query)
+                reports.add(query["run"][0], query["kind"][0], float(query["t"][0]))
+                body, kind = b"", "text/plain"
+            elif address.path in ("/", "/home.html"):
+                body, kind = HOME_PAGE, "text/html; charset=utf-8"
+            elif address.path == "/second.html":
+                body, kind = SECOND_PAGE, "text/html; charset=utf-8"
+            else:
+                self.send_error(404)
+                return
+            self.send_response(200)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def footprint(tool, pid):
+    """(whole tree KiB, anonymous KiB), or None where page frames are not readable."""
+    result = subprocess.run([tool, str(pid)], capture_output=True, text=True)
+    if result.returncode != 0:
+        return None
+    fields = dict(part.split("=") for part in result.stdout.split())
+    return int(fields["pages_kib"]), int(fields["anonymous_kib"])
+
+
+def largest_window(pid):
+    """Centre of the largest visible window of the process, on screen."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                           capture_output=True, text=True).stdout.split()
+    best = None
+    for window in found:
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                               capture_output=True, text=True).stdout
+        geometry = dict(line.split("=") for line in shell.split() if "=" in line)
+        area = int(geometry["WIDTH"]) * int(geometry["HEIGHT"])
+        if best is None or area > best[0]:
+            best = (area, int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
+                    int(geometry["Y"]) + int(geometry["HEIGHT"]) * 2 // 3)
+    if best is None:
+        raise RuntimeError(f"process {pid} shows no window")
+    return best[1], best[2]
+
+
+class Program:
+    def __init__(self, name, command, uses_settings_store):
+        self.name = name
+        self.command = command
+        self.uses_settings_store = uses_settings_store
+        self.figures = {"start": [], "memory": [], "anonymous": [], "new_window": [], "window_memory": []}
+
+
+def measure(program, run, home, tools):
+    folder = tempfile.mkdtemp(prefix="lunvale-bench-")
+    env = dict(os.environ)
+    for variable, name in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
+                           ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
+        env[variable] = os.path.join(folder, name)
+        os.makedirs(env[variable])
+    address = f"{home}?run={run}"
+    command = list(program.command)
+    if program.uses_settings_store:
+        store = os.path.join(env["XDG_CONFIG_HOME"], "InternetSettings")
+        os.makedirs(store)
+        with open(os.path.join(store, "settings.json"), "w") as file:
+            json.dump({"version": 1, "homePage": address}, file)
+    else:
+        command.append(address)
+
+    started = time.time() * 1000
+    process = subprocess.Popen(command, env=env, cwd=folder, start_new_session=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        loaded = tools.reports.wait(str(run), "load", 60)
+        time.sleep(max(0.0, (loaded + 2000) / 1000 - time.time()))
+        first = footprint(tools.footprint, process.pid)
+        # The browser's splash covers its window for three seconds; every program waits the same.
+        time.sleep(max(0.0, (started + 3600) / 1000 - time.time()))
+        x, y = largest_window(process.pid)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+        clicked = tools.reports.wait(str(run), "click", 20)
+        second = tools.reports.wait(str(run), "second", 60)
+        time.sleep(2)
+        both = footprint(tools.footprint, process.pid)
+    finally:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+    return {"start": loaded - started, "new_window": second - clicked,
+            "memory": first and first[0] / 1024, "anonymous": first and first[1] / 1024,
+            "window_memory": first and both and (both[0] - first[0]) / 1024}
+
+
+class Tools:
+    pass
+
+
+def summary(values):
+    values = [value for value in values if value is not None]
+    if not values:
+        return None
+    return min(values), statistics.median(values), max(values)
+
+
+def table(programs, runs):
+    floors, browser = programs[:2], programs[2]
+    rows = [("start", "Cold start to home page loaded (ms)", 1.05, min),
+            ("memory", "Memory of the process tree, 2 s after load (MiB)", 1.05, min),
+            ("anonymous", "… of which anonymous (MiB)", None, min),
+            ("new_window", "Click to new window loaded (ms)", 1.10, min),
+            ("window_memory", "Memory of each further window (MiB)", None, min)]
+    lines = [f"{runs} runs per program after one warm-up; min / median / max.", "",
+             "| Figure | " + " | ".join(program.name for program in programs)
+             + " | Browser ÷ " + " | Browser ÷ ".join(floor.name for floor in floors) + " | Target |",
+             "|---" * (len(programs) + len(floors) + 2) + "|"]
+    for key, title, target, best in rows:
+        cells = []
+        medians = []
+        for program in programs:
+            figures = summary(program.figures[key])
+            medians.append(figures and figures[1])
+            cells.append("n/a" if figures is None else " / ".join(f"{value:.0f}" for value in figures))
+        ratios = ["n/a" if not medians[2] or not median else f"{medians[2] / median:.2f}"
+                  for median in medians[:2]]
+        verdict = ""
+        if target is not None and all(medians):
+            floor = best(medians[:2])
+            verdict = f"≤ {target:.2f} × best floor: " + ("met" if medians[2] <= target * floor else "missed")
+        lines.append(f"| {title} | " + " | ".join(cells) + " | " + " | ".join(ratios) + f" | {verdict} |")
+    return "\n".join(lines)
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    tools = Tools()
+    tools.reports = Reports()
+    tools.footprint = os.path.join(build, "bench", "lunvale-footprint")
+    server = start_server(tools.reports)
+    home = f"http://127.0.0.1:{server.server_address[1]}/home.html"
+
+    # The browser runs from a copy of its application folder, so that nothing it writes lands in the build.
+    application = tempfile.mkdtemp(prefix="lunvale-bench-app-")
+    shutil.copytree(os.path.join(build, "app"), application, dirs_exist_ok=True, symlinks=True)
+    floor = os.path.join(build, "bench", "lunvale-floor")
+    programs = [Program("floor, OpenGL", [floor], False),
+                Program("floor, software", [floor, "--software"], False),
+                Program("Quorincom", [os.path.join(application, "Quorincom")], True)]
+    try:
+        run = 0
+        for round_number in range(runs + 1):
+            for program in programs:
+                run += 1
+                figures = measure(program, run, home, tools)
+                print(f"round {round_number} {program.name}: " + ", ".join(
+                    f"{key} {value:.0f}" for key, value in figures.items() if value is not None),
+                    file=sys.stderr, flush=True)
+                if round_number > 0:
+                    for key, value in figures.items():
+                        program.figures[key].append(value)
+    finally:
+        shutil.rmtree(application, ignore_errors=True)
+        server.shutdown()
+    print(table(programs, runs))
+
+
+if __name__ == "__main__":
+    main()
