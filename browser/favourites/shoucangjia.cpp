@@ -92,7 +92,12 @@ void SHOUcangjia::favouritesButton(platform::WebView *web)
     common::ErrorPolicy::continueOnError({
         [] { instance()->File1->setPath(BookmarkFiles::favouritesFolder()); },
         [web] { Tianjia::instance()->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL()); },
-        [] { instance()->show(); },
+        // Brought to the front too: it may already be open behind a browser window.
+        [] {
+            instance()->show();
+            instance()->raise();
+            instance()->activateWindow();
+        },
     });
 }
 

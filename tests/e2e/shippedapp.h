@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// A copy of the built application folder, as a user would have it, with the user's settings,
+// data and cache folders of its own. Programs start from it as separate processes.
+class ShippedApp
+{
+public:
+    ShippedApp();
+    ~ShippedApp();
+
+    QString filePath(const QString &name) const { return m_app.filePath(name); }
+
+    // What the settings panel would store.
+    void setHomePage(const QUrl &address) const;
+
+    // Started in the application folder, as a double-click there would.
+    QProcess *start(const QString &program);
+
+private:
+    QTemporaryDir m_app;
+    QTemporaryDir m_user;
+    QList<QProcess *> m_processes;
+};

@@ -1,0 +1,242 @@
+// The shipped programs, started from a copy of their application folder as separate processes and
+// driven with real X input. Only what a person or another program could observe is checked:
+// windows and their titles, files on disk, requests reaching a server on 127.0.0.1, and the screen.
+
+#include "e2e/shippedapp.h"
+#include "e2e/xdisplay.h"
+#include "support/localserver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+constexpr int slow = 20000; // a cold engine start on a busy machine
+
+QByteArray page(const QString &title, const QString &script = QString())
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                          "<style>html, body { margin: 0; height: 100%; background: #ffffff; }</style></head>"
+                          "<body><script>%2</script></body></html>")
+        .arg(title, script)
+        .toUtf8();
+}
+
+QString browserTitle(const QString &pageTitle)
+{
+    return pageTitle + QStringLiteral(" - 爱Lunvale http://www.lunvale.example");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestShippedPrograms : public QObject
+{
+    Q_OBJECT
+
+    XDisplay x;
+
+    QList<XDisplay::Window> windowsTitled(const QProcess *process, const QString &title) const
+    {
+        QList<XDisplay::Window> found;
+        for (const XDisplay::Window &window : x.windowsOf(process->processId())) {
+            if (window.title == title) {
+                found << window;
+            }
+        }
+        return found;
+    }
+
+    // The browser's window once its splash has gone, showing the page of this title; none (id 0)
+    // when that does not come.
+    XDisplay::Window browserWindowAfterSplash(const QProcess *browser, const QString &pageTitle) const
+    {
+        (void)QTest::qWaitFor([&] {
+            return windowsTitled(browser, QStringLiteral("我的最爱")).isEmpty()
+                && windowsTitled(browser, browserTitle(pageTitle)).size() == 1;
+        }, slow);
+        return windowsTitled(browser, browserTitle(pageTitle)).value(0);
+    }
+
+    // Pixels of exactly this colour in the window.
+    int pixelsOf(const XDisplay::Window &window, QRgb colour) const
+    {
+        const QImage shot = x.grab(window.geometry);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+            for (int i = 0; i < shot.width(); ++i) {
+                count += (line[i] & 0xffffff) == (colour & 0xffffff);
+            }
+        }
+        return count;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (x.windowManagerRuns()) {
+            QSKIP("needs a display without a window manager, such as the private one ./scripts/test starts");
+        }
+    }
+
+    void startsWithSplashOpensPageWindowsAndEndsAtLastClose()
+    {
+        LocalServer server;
+        server.serve("/home.html", page("首页",
+                                        "document.addEventListener('click', () => window.open('/second.html'));"));
+        server.serve("/second.html", page("第二页"));
+        ShippedApp app;
+        app.setHomePage(server.url("/home.html"));
+
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QProcess *browser = app.start(QStringLiteral("Quorincom"));
+
+        // The splash stands above the browser window while the home page loads.
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(browser, QStringLiteral("我的最爱")).isEmpty(), slow);
+        const XDisplay::Window splash = windowsTitled(browser, QStringLiteral("我的最爱")).first();
+        QCOMPARE(splash.geometry.size(), QSize(594, 445));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains("/home.html"), slow);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle("首页")).size() == 1, slow);
+        const QList<XDisplay::Window> stack = x.windowsOf(browser->processId());
+        if (!windowsTitled(browser, QStringLiteral("我的最爱")).isEmpty()) {
+            QCOMPARE(stack.last().title, QStringLiteral("我的最爱"));
+        }
+
+        const XDisplay::Window first = browserWindowAfterSplash(browser, "首页");
+        QVERIFY(first.id);
+        QVERIFY2(sinceStart.elapsed() >= 3000, "the splash shows for three seconds");
+
+        // A click in the page opens a second browser window.
+        x.click(first.geometry.center() + QPoint(0, first.geometry.height() / 4));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains("/second.html"), slow);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle("第二页")).size() == 1, slow);
+        const XDisplay::Window second = windowsTitled(browser, browserTitle("第二页")).first();
+
+        x.askToClose(second);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle("第二页")).isEmpty(), slow);
+        QVERIFY(!browser->waitForFinished(1000));
+
+        // The last browser window takes the program with it.
+        x.askToClose(first);
+        QVERIFY(browser->waitForFinished(slow));
+        QCOMPARE(browser->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(browser->exitCode(), 0);
+    }
+
+    void bookmarkIsAddedListedOpenedAndDeleted()
+    {
+        LocalServer server;
+        server.serve("/home.html", page("首页", "document.addEventListener('click', () => location.href = '/keep.html');"));
+        server.serve("/keep.html", page("值得收藏"));
+        ShippedApp app;
+        app.setHomePage(server.url("/home.html"));
+        QProcess *browser = app.start(QStringLiteral("Quorincom"));
+        const XDisplay::Window window = browserWindowAfterSplash(browser, "首页");
+        QVERIFY(window.id);
+        // Away from the home page, so that only the bookmark can bring this page back.
+        x.click(window.geometry.center());
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle("值得收藏")).size() == 1, slow);
+        const QString bookmark = app.filePath(QStringLiteral("收藏/值得收藏.html"));
+
+        // The favourites picture is the second from the right end of the toolbar.
+        x.click(window.geometry.topRight() + QPoint(-73, 23));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, QStringLiteral("收藏")).size() == 1, slow);
+        const XDisplay::Window favourites = windowsTitled(browser, QStringLiteral("收藏")).first();
+
+        // "添 加", then "确 定" in the dialog it opens, filled from the page.
+        x.click(favourites.geometry.topLeft() + QPoint(144, 180));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, QStringLiteral("添加")).size() == 1, slow);
+        const XDisplay::Window dialog = windowsTitled(browser, QStringLiteral("添加")).first();
+        x.click(dialog.geometry.topLeft() + QPoint(396, 16));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bookmark), slow);
+        QVERIFY(readAll(bookmark).contains(server.url("/keep.html").toEncoded()));
+        // The dialog says so and goes once that is read.
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, QStringLiteral("提示")).size() == 1, slow);
+        x.pressKey(windowsTitled(browser, QStringLiteral("提示")).first(), QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, QStringLiteral("添加")).isEmpty(), slow);
+
+        // The new bookmark is the list's only row: choose it and "转 到" opens it in a new window.
+        const qsizetype requestsBefore = server.requests.count("/keep.html");
+        x.click(favourites.geometry.topLeft() + QPoint(48, 16));
+        x.click(favourites.geometry.topLeft() + QPoint(48, 180));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.count("/keep.html") > requestsBefore, slow);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle("值得收藏")).size() == 2, slow);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, QStringLiteral("收藏")).isEmpty(), slow);
+
+        // Open the favourites again, choose the bookmark, "删 除" and confirm.
+        x.click(window.geometry.topRight() + QPoint(-73, 23));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, QStringLiteral("收藏")).size() == 1, slow);
+        x.click(favourites.geometry.topLeft() + QPoint(48, 16));
+        x.click(favourites.geometry.topLeft() + QPoint(240, 180));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, QStringLiteral("提示")).size() == 1, slow);
+        QVERIFY(QFile::exists(bookmark));
+        x.pressKey(windowsTitled(browser, QStringLiteral("提示")).first(), QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(bookmark), slow);
+        QCOMPARE(QDir(app.filePath(QStringLiteral("收藏"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    void chosenSkinIsSeenInTheNextBrowserWindow()
+    {
+        LocalServer server;
+        server.serve("/plain.html", page("皮肤"));
+        ShippedApp app;
+        app.setHomePage(server.url("/plain.html"));
+        const QString night = app.filePath(QStringLiteral("Vovu/夜空黑.zav"));
+        const QRgb nightWindow = qRgb(0x1d, 0x20, 0x27);
+        // One skin in the folder, so that it is the list's first row.
+        for (const QString &name : QDir(app.filePath(QStringLiteral("Vovu"))).entryList(QDir::Files)) {
+            if (app.filePath(QStringLiteral("Vovu/") + name) != night) {
+                QVERIFY(QFile::remove(app.filePath(QStringLiteral("Vovu/") + name)));
+            }
+        }
+
+        QProcess *before = app.start(QStringLiteral("Quorincom"));
+        const XDisplay::Window oldLook = browserWindowAfterSplash(before, "皮肤");
+        QVERIFY(oldLook.id);
+        QCOMPARE(pixelsOf(oldLook, nightWindow), 0);
+        x.askToClose(oldLook);
+        QVERIFY(before->waitForFinished(slow));
+
+        QProcess *changer = app.start(QStringLiteral("Vovu.exe"));
+        const QString caption = QStringLiteral("Zav皮肤更换器  Velto工作室 velto.example");
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(changer, caption).isEmpty(), slow);
+        const XDisplay::Window form = windowsTitled(changer, caption).first();
+        x.click(form.geometry.topLeft() + QPoint(58, 32));
+        // The preview: the skin changer's own window takes the chosen skin at once.
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(form, nightWindow) > 1000, slow);
+        QVERIFY(readAll(app.filePath(QStringLiteral("Vovu.zav"))) != readAll(night));
+
+        x.click(form.geometry.topLeft() + QPoint(300, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(changer, QStringLiteral("提示")).size() == 1, slow);
+        QCOMPARE(readAll(app.filePath(QStringLiteral("Vovu.zav"))), readAll(night));
+        x.pressKey(windowsTitled(changer, QStringLiteral("提示")).first(), QStringLiteral("Return"));
+        x.askToClose(form);
+        QVERIFY(changer->waitForFinished(slow));
+
+        QProcess *after = app.start(QStringLiteral("Quorincom"));
+        const XDisplay::Window newLook = browserWindowAfterSplash(after, "皮肤");
+        QVERIFY(newLook.id);
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(newLook, nightWindow) > 1000, slow);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The test only watches and grabs the screen; it shows no window of its own.
+    QApplication app(argc, argv);
+    TestShippedPrograms test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_shippedprograms.moc"
