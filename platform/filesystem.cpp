@@ -10,6 +10,28 @@
 
 namespace platform {
 
+namespace {
+
+// The mode's own bits: what the current user may do says nothing about this for the superuser.
+constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+// The longest name the file systems here take, less what the temporary file beside it adds.
+constexpr qsizetype longestName = 255 - 7;
+
+// A folder marked read-only gets no new, replaced or removed files, whoever runs the program.
+void checkWritableFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        throw common::Failure(QStringLiteral("找不到文件夹 %1").arg(folder));
+    }
+    if (!(info.permissions() & anyWrite)) {
+        throw common::Failure(QStringLiteral("文件夹 %1 是只读的").arg(folder));
+    }
+}
+
+} // namespace
+
 QString FileSystem::findIgnoringCase(const QString &path)
 {
     const QFileInfo info(path);
@@ -28,10 +50,12 @@ QString FileSystem::findIgnoringCase(const QString &path)
 
 void FileSystem::replaceAtomically(const QString &destination, const QByteArray &bytes)
 {
-    // A file marked read-only is not replaced, whoever runs the program.
     const QFileInfo existing(destination);
-    // The mode's own bits: what the current user may do says nothing about this for the superuser.
-    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (QFile::encodeName(existing.fileName()).size() > longestName) {
+        throw common::Failure(QStringLiteral("文件名过长（最多 %1 字节）：%2").arg(longestName).arg(existing.fileName()));
+    }
+    checkWritableFolder(existing.absolutePath());
+    // A file marked read-only is not replaced, whoever runs the program.
     if (existing.exists() && !(existing.permissions() & anyWrite)) {
         throw common::Failure(QStringLiteral("文件 %1 是只读的，无法替换").arg(destination));
     }
@@ -117,6 +141,7 @@ void FileSystem::removeFile(const QString &path)
     if (info.isSymLink() || !info.isFile()) {
         throw common::Failure(QStringLiteral("找不到文件 %1").arg(path));
     }
+    checkWritableFolder(info.absolutePath());
     QFile file(path);
     if (!file.remove()) {
         throw common::Failure(QStringLiteral("无法删除文件 %1：%2").arg(path, file.errorString()));

@@ -77,6 +77,9 @@ private slots:
                                                  << "ampersand.html";
         QTest::newRow("characters GBK lacks become ?") << "한국收藏" << "http://127.0.0.1/" << QByteArray("GBK")
                                                       << "not-in-gbk.html";
+        // The address is the user's own text: nothing in it is removed, refused or escaped.
+        QTest::newRow("address keeps every character") << "every" << "http://127.0.0.1/a\\b?q=\"<>|*:&'\t"
+                                                       << QByteArray() << "every-character.html";
     }
 
     void writtenBytesMatchTheFixture()
@@ -101,6 +104,34 @@ private slots:
         BookmarkFiles::writeBookmark("ab", BookmarkFiles::refreshLine("http://127.0.0.1/x?y=1"));
         QCOMPARE(QDir(app.filePath("收藏")).entryList(QDir::Files | QDir::Hidden), QStringList{"ab.html"});
         QCOMPARE(readAll(app.filePath("收藏/ab.html")), readAll(QFINDTESTDATA("fixtures/bookmarks/ascii.html")));
+    }
+
+    void longestNameIsTheLimit_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("written");
+        // 248 bytes in all: the file system's 255 less the temporary file's suffix.
+        QTest::newRow("248 bytes") << QString(243, u'a') << true;
+        QTest::newRow("249 bytes") << QString(244, u'a') << false;
+        QTest::newRow("82 Chinese characters, 251 bytes") << QString(82, u'藏') << false;
+        QTest::newRow("81 Chinese characters, 248 bytes") << QString(81, u'藏') << true;
+    }
+
+    void longestNameIsTheLimit()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, written);
+        AppFolderFixture app;
+        QVERIFY(QDir(app.path()).mkdir("收藏"));
+        try {
+            BookmarkFiles::writeBookmark(title, BookmarkFiles::refreshLine("http://127.0.0.1/"));
+            QVERIFY(written);
+        } catch (const common::Failure &failure) {
+            QVERIFY2(!written, qPrintable(failure.description()));
+            QVERIFY(failure.description().contains("文件名过长"));
+        }
+        QCOMPARE(QDir(app.filePath("收藏")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 written ? QStringList{title + ".html"} : QStringList());
     }
 
     void refusedNames_data()

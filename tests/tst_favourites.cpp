@@ -220,32 +220,51 @@ private slots:
     void failedSaveLosesNothing_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("favourites folder missing") << "missing folder";
-        QTest::newRow("title with a bar") << "bar";
-        QTest::newRow("read-only earlier bookmark") << "read-only";
-        QTest::newRow("write fails part-way") << "part-way";
+        QTest::addColumn<QString>("title");
+        QTest::newRow("favourites folder missing") << "missing folder" << "ab";
+        QTest::newRow("read-only earlier bookmark") << "read-only" << "ab";
+        QTest::newRow("read-only favourites folder") << "read-only folder" << "new";
+        QTest::newRow("write fails part-way") << "part-way" << "ab";
+        QTest::newRow("name taken by a folder") << "folder" << "taken";
+        QTest::newRow("300 letters") << "" << QString(300, u'a');
+        QTest::newRow("300 Chinese characters") << "" << QString(300, u'藏');
+        // Characters no file name may hold, typed by the user after the clean-up.
+        for (const char *c : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\t", "\n", "\x01", "\x7f"}) {
+            QTest::addRow("title holds U+%04X", uint(uchar(*c))) << "" << "a" + QString::fromLatin1(c) + "b";
+        }
+        QTest::newRow("title climbs out") << "" << "../ab";
     }
 
     void failedSaveLosesNothing()
     {
         QFETCH(QString, failure);
+        QFETCH(QString, title);
         m_app->writeFile("收藏/ab.html", "earlier bookmark");
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
         QCOMPARE(listed(), QStringList{"ab.html"});
         m_app->writeFile("收藏/sneaked.html", "added behind the list's back");
+        QStringList present{"ab.html", "sneaked.html"};
 
         Tianjia *dialog = Tianjia::instance();
         dialog->show();
-        const QString title = failure == "bar" ? "a|b" : "ab";
         dialog->prefill(title, "http://127.0.0.1/x?y=1");
+        const QFile::Permissions folderMode = QFile::permissions(favourites());
         if (failure == "missing folder") {
             QVERIFY(QDir(favourites()).removeRecursively());
         } else if (failure == "read-only") {
             QVERIFY(QFile::setPermissions(favourites("ab.html"), QFile::ReadOwner | QFile::ReadGroup));
+        } else if (failure == "read-only folder") {
+            QVERIFY(QFile::setPermissions(favourites(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup));
+        } else if (failure == "folder") {
+            QVERIFY(QDir(favourites()).mkdir("taken.html"));
+            present << "taken.html";
         }
         {
             std::unique_ptr<FileSizeLimit> limit(failure == "part-way" ? new FileSizeLimit(100) : nullptr);
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        }
+        if (failure == "read-only folder") {
+            QFile::setPermissions(favourites(), folderMode);
         }
 
         QCOMPARE(m_app->boxes.size(), 1);
@@ -256,10 +275,68 @@ private slots:
         QCOMPARE(dialog->Text1->text(), title);
         QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/x?y=1"));
         QCOMPARE(listed(), QStringList{"ab.html"});
-        if (failure != "missing folder") {
+        if (failure == "missing folder") {
+            QVERIFY(!QDir(favourites()).exists());
+            QVERIFY(QDir(m_app->path()).entryList({"*.html"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+        } else {
             QCOMPARE(readAll(favourites("ab.html")), QByteArray("earlier bookmark"));
-            QCOMPARE(QDir(favourites()).entryList(QDir::Files | QDir::Hidden), (QStringList{"ab.html", "sneaked.html"}));
+            QCOMPARE(QDir(favourites()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), present);
+            QVERIFY(QDir(favourites("taken.html")).isEmpty() || failure != "folder");
         }
+    }
+
+    // Files changed or removed by another program between the list's last reading and a command.
+    void folderVanishesAfterListing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("转 到") << "go";
+        QTest::newRow("删 除") << "delete";
+        QTest::newRow("favourites button") << "button";
+    }
+
+    void folderVanishesAfterListing()
+    {
+        QFETCH(QString, command);
+        m_app->writeFile("收藏/a.html", "a");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        select("a.html");
+        QVERIFY(QDir(favourites()).removeRecursively());
+        const int windowsBefore = openBrowserWindows().size();
+
+        if (command == "go") {
+            QTest::mouseClick(SHOUcangjia::instance()->Command1, Qt::LeftButton);
+            // A new window that shows the engine's own page for the missing file.
+            QCOMPARE(openBrowserWindows().size(), windowsBefore + 1);
+            QVERIFY(m_app->boxes.isEmpty());
+        } else if (command == "delete") {
+            QTest::mouseClick(SHOUcangjia::instance()->Command3, Qt::LeftButton);
+            QCOMPARE(m_app->boxes.size(), 2);
+            QCOMPARE(m_app->boxes[1].title, QString("错误"));
+            QCOMPARE(m_app->boxes[1].icon, MessageBox::Icon::Stop);
+            QCOMPARE(openBrowserWindows().size(), windowsBefore);
+        } else {
+            QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+            QVERIFY(m_app->boxes.isEmpty());
+            QVERIFY(SHOUcangjia::instance()->isVisible());
+            // Not pointed at the missing folder: the list keeps what it showed.
+            QCOMPARE(listed(), QStringList{"a.html"});
+        }
+        QVERIFY(!QDir(favourites()).exists());
+    }
+
+    void readOnlyFolderKeepsItsBookmarks()
+    {
+        m_app->writeFile("收藏/a.html", "a");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        select("a.html");
+        const QFile::Permissions mode = QFile::permissions(favourites());
+        QVERIFY(QFile::setPermissions(favourites(), QFile::ReadOwner | QFile::ExeOwner));
+        QTest::mouseClick(SHOUcangjia::instance()->Command3, Qt::LeftButton);
+        QFile::setPermissions(favourites(), mode);
+        QCOMPARE(m_app->boxes.size(), 2);
+        QCOMPARE(m_app->boxes[1].title, QString("错误"));
+        QCOMPARE(readAll(favourites("a.html")), QByteArray("a"));
+        QCOMPARE(listed(), QStringList{"a.html"});
     }
 
     void deleteAsksFirst_data()
