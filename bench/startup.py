@@ -160,6 +160,8 @@ def measure(program, run, home, tools):
         first = footprint(tools.footprint, process.pid)
         # The browser's splash covers its window for three seconds; every program waits the same.
         time.sleep(max(0.0, (started + 3600) / 1000 - time.time()))
+        # The baseline for the further window, taken once the splash has gone.
+        one = footprint(tools.footprint, process.pid)
         x, y = largest_window(process.pid)
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
         clicked = tools.reports.wait(str(run), "click", 20)
@@ -173,7 +175,7 @@ def measure(program, run, home, tools):
 
     return {"start": loaded - started, "new_window": second - clicked,
             "memory": first and first[0] / 1024, "anonymous": first and first[1] / 1024,
-            "window_memory": first and both and (both[0] - first[0]) / 1024}
+            "window_memory": one and both and (both[0] - one[0]) / 1024}
 
 
 class Tools:

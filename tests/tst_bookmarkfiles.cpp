@@ -1,4 +1,5 @@
 #include "support/appfolderfixture.h"
+#include "support/filecontent.h"
 #include "support/testmain.h"
 
 #include "browser/favourites/bookmarkfiles.h"
@@ -10,14 +11,6 @@
 #include <QFile>
 
 using namespace browser;
-
-namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-} // namespace
 
 class TestBookmarkFiles : public QObject
 {

@@ -2,6 +2,7 @@
 
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/filecontent.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -41,11 +42,6 @@ QStringList listed()
     return names;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void select(const QString &name)
 {

@@ -4,6 +4,7 @@
 
 #include "e2e/shippedapp.h"
 #include "e2e/xdisplay.h"
+#include "support/filecontent.h"
 #include "support/localserver.h"
 
 #include <QApplication>
@@ -30,11 +31,6 @@ QString browserTitle(const QString &pageTitle)
     return pageTitle + QStringLiteral(" - 爱Lunvale http://www.lunvale.example");
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "support/appfolderfixture.h"
+#include "support/filecontent.h"
 #include "support/testmain.h"
 
 #include "common/applicationfolder.h"
@@ -29,11 +30,6 @@ const QString dark = QStringLiteral("夜空黑.zav");
 const QString green = QStringLiteral("墨绿.zav");
 const QString light = QStringLiteral("清新蓝.zav");
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray shippedSkin(const QString &name)
 {

@@ -17,14 +17,21 @@ using browser::Form1;
 using browser::Form2;
 
 namespace {
-QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+// A small picture of one colour, as a file of this format holds it.
+QByteArray smallPicture(const char *format)
 {
-    QImage image(4, 4, QImage::Format_RGB32);
+    QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+{
+    QByteArray bytes = smallPicture("PNG");
     // The IHDR chunk's width and height sit right after the signature and the chunk header.
     for (int i = 0; i < 4; ++i) {
         bytes[16 + i] = char(width >> (24 - 8 * i));
@@ -35,12 +42,7 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height)
 
 QByteArray jpegHeaderClaiming(quint16 width, quint16 height)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
+    QByteArray bytes = smallPicture("JPG");
     // The frame header: marker, length, precision, then height and width.
     const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
     bytes[frame + 5] = char(height >> 8);

@@ -160,7 +160,11 @@ private slots:
             shownAt = menu->pos();
             QTest::keyClick(menu, Qt::Key_Escape);
         });
-        QTest::mouseClick(m_window->pictures.Moreml, Qt::LeftButton);
+        // The pointer is over the button it clicks, wherever earlier tests left it, with room for the menu.
+        QWidget *button = m_window->pictures.Moreml;
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        QTRY_COMPARE(QCursor::pos(), button->mapToGlobal(button->rect().center()));
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shownAt, QCursor::pos());
         QVERIFY(m_app->boxes.isEmpty());
         QVERIFY(m_launches.isEmpty());

@@ -1,3 +1,4 @@
+#include "support/filecontent.h"
 #include "support/testmain.h"
 #include "support/zavmutator.h"
 
@@ -65,11 +66,6 @@ QStringList shippedSkins()
     return paths;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
