@@ -77,16 +77,17 @@ FileList::FileList(QWidget *parent)
             emit chosen();
         }
     });
-    const QString current = QDir::currentPath();
-    if (QFileInfo(current).isDir()) {
-        fill(current, QString());
-    }
+    // Read at the first refresh, not here: sorting the names wakes the locale's collation data,
+    // which costs a browser start several milliseconds for a list nobody has looked at yet.
+    m_path = QDir::currentPath();
 }
 
 void FileList::setSuffix(const QString &suffix)
 {
     m_suffix = suffix;
-    fill(m_path, fileName());
+    if (m_listed) {
+        fill(m_path, fileName());
+    }
 }
 
 void FileList::setPath(const QString &folder)
@@ -111,6 +112,7 @@ QString FileList::fileName() const
 void FileList::fill(const QString &folder, const QString &keepSelected)
 {
     m_filling = true;
+    m_listed = true;
     m_path = folder;
     clear();
     QStringList names;

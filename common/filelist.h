@@ -11,7 +11,7 @@ class FileList : public QListWidget
 {
     Q_OBJECT
 public:
-    // Starts on the process's current folder.
+    // Starts on the process's current folder, and empty until it is first pointed or refreshed.
     explicit FileList(QWidget *parent = nullptr);
 
     // Only names ending in this suffix are listed; empty lists every file.
@@ -44,6 +44,7 @@ private:
     QString m_path;
     QString m_suffix;
     bool m_filling = false;
+    bool m_listed = false;
     bool m_pressing = false;
     int m_rowBeforePress = -1;
 };

@@ -108,6 +108,9 @@ Form1::Form1(QWidget *parent)
     QWidget::setTabOrder(Text1, Text2);
     File1->setFocus();
 
+    // The list shows the current folder until the load step points it at the skins, and keeps
+    // showing it when there are none.
+    File1->refresh();
     connect(File1, &common::FileList::chosen, this, &Form1::onFile1Chosen);
     connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::onCommand2Click);

@@ -29,6 +29,10 @@ Form2::Form2()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setStretch(true);
     Twips::place(Image1, {0, 0, 8895, 6660});
+    // Read while the browser window opens, so that its home page is not kept waiting; the load step
+    // takes the picture, and reports a failure, after that window opened.
+    m_userPicture = std::async(std::launch::async, readSplashPicture,
+                               common::ApplicationFolder::plainJoin(QStringLiteral("/Logo.jpg")), Image1->size());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
@@ -55,13 +59,12 @@ void Form2::load()
 {
     common::ErrorPolicy::none([] { Form1::open(); });
 
-    const bool loaded = common::ErrorPolicy::silentStop([this] {
-        Image1->setPicture(
-            loadSplashPicture(common::ApplicationFolder::plainJoin(QStringLiteral("/Logo.jpg")), Image1->size()));
-    });
+    const bool loaded = common::ErrorPolicy::silentStop(
+        [this] { Image1->setPicture(QPixmap::fromImage(m_userPicture.get())); });
     if (!loaded) {
         // The built-in picture is only read when it is needed.
-        Image1->setPicture(loadSplashPicture(QStringLiteral(":/splash/builtin.jpg"), Image1->size()));
+        const QImage builtIn = readSplashPicture(QStringLiteral(":/splash/builtin.jpg"), Image1->size());
+        Image1->setPicture(QPixmap::fromImage(builtIn));
         common::MessageBox::show(QStringLiteral("抱歉,图片加载失败...请重新设置"), QStringLiteral("提示"));
     }
 }

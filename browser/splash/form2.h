@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+
+#include <future>
 
 class QTimer;
 
@@ -27,6 +30,8 @@ private:
     void tick();
 
     bool m_ticked = false;
+    // The user's picture, read on another thread while the browser window opens.
+    std::future<QImage> m_userPicture;
 };
 
 } // namespace browser

@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 largestPixelCount = 64LL * 1024 * 1024;
 } // namespace
 
-QPixmap loadSplashPicture(const QString &path, const QSize &shownSize)
+QImage readSplashPicture(const QString &path, const QSize &shownSize)
 {
     QImageReader reader(platform::FileSystem::findIgnoringCase(path));
     const QSize size = reader.size();
@@ -28,7 +28,7 @@ QPixmap loadSplashPicture(const QString &path, const QSize &shownSize)
     if (image.isNull()) {
         throw common::Failure(reader.errorString());
     }
-    return QPixmap::fromImage(image);
+    return image;
 }
 
 } // namespace browser

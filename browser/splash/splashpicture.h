@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace browser {
 
 // Reads a splash picture at the size it is shown, stretched: a large photo is never held whole.
-// A missing, unreadable, damaged or absurdly large file is a failure.
-QPixmap loadSplashPicture(const QString &path, const QSize &shownSize);
+// A missing, unreadable, damaged or absurdly large file is a failure. Safe on any thread.
+QImage readSplashPicture(const QString &path, const QSize &shownSize);
 
 } // namespace browser
