@@ -172,6 +172,8 @@ def measure(program, run, home, tools):
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
         shutil.rmtree(folder, ignore_errors=True)
+        # The next program starts on a machine that has finished with this one.
+        time.sleep(1)
 
     return {"start": loaded - started, "new_window": second - clicked,
             "memory": first and first[0] / 1024, "anonymous": first and first[1] / 1024,
