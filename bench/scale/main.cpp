@@ -14,6 +14,7 @@
 #include "platform/scenegraphchoice.h"
 #include "platform/skinlibrary.h"
 #include "platform/webengine.h"
+#include "support/foldercopy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,19 +43,6 @@ double medianMilliseconds(const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
-}
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isDir()) {
-            copyFolder(entry.filePath(), to + '/' + entry.fileName());
-        } else {
-            QFile::copy(entry.filePath(), to + '/' + entry.fileName());
-        }
-    }
 }
 
 void fillFavourites(const QString &folder, int count)

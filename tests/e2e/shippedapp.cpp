@@ -1,27 +1,11 @@
 #include "shippedapp.h"
 
+#include "support/foldercopy.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-namespace {
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator entries(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry = entries.nextFileInfo();
-        const QString target = to + '/' + QDir(from).relativeFilePath(entry.filePath());
-        const bool copied = entry.isDir() ? QDir().mkpath(target) : QFile::copy(entry.filePath(), target);
-        if (!copied) {
-            qFatal("cannot copy %s", qPrintable(entry.filePath()));
-        }
-    }
-}
-
-} // namespace
 
 ShippedApp::ShippedApp()
 {
