@@ -1,7 +1,8 @@
+#include "browser/browser.h"
 #include "browser/splash/form2.h"
 #include "common/errorpolicy.h"
-#include "platform/scenegraphchoice.h"
-#include "platform/webengine.h"
+#include "platform/webengine/scenegraphchoice.h"
+#include "platform/webengine/webengine.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,7 +16,8 @@ int main(int argc, char *argv[])
     // The program ends when its last browser window closes, not when the last window of any kind does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    common::ErrorPolicy::none([] { browser::Form2::start(); });
+    browser::Browser browser;
+    common::ErrorPolicy::passToTopLevel([&browser] { browser::Form2::start(browser); });
     const int exitCode = QApplication::exec();
 
     // Every window goes with the program; none of their close steps run.

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace common {
+namespace common::ApplicationFolder {
 
 namespace {
 QString &injectedPath()
@@ -12,7 +12,7 @@ QString &injectedPath()
 }
 } // namespace
 
-QString ApplicationFolder::path()
+QString path()
 {
     if (!injectedPath().isEmpty()) {
         return injectedPath();
@@ -20,17 +20,17 @@ QString ApplicationFolder::path()
     return QCoreApplication::applicationDirPath();
 }
 
-void ApplicationFolder::setPathForTesting(const QString &path)
+void setPathForTesting(const QString &path)
 {
     injectedPath() = path;
 }
 
-QString ApplicationFolder::separatorJoin(const QString &name)
+QString separatorJoin(const QString &name)
 {
     return separatorJoin(path(), name);
 }
 
-QString ApplicationFolder::separatorJoin(const QString &folder, const QString &name)
+QString separatorJoin(const QString &folder, const QString &name)
 {
     if (folder.endsWith(separator)) {
         return folder + name;
@@ -38,9 +38,9 @@ QString ApplicationFolder::separatorJoin(const QString &folder, const QString &n
     return folder + separator + name;
 }
 
-QString ApplicationFolder::plainJoin(const QString &nameWithSeparator)
+QString plainJoin(const QString &nameWithSeparator)
 {
     return path() + nameWithSeparator;
 }
 
-} // namespace common
+} // namespace common::ApplicationFolder

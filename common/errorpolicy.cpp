@@ -47,7 +47,7 @@ bool silentStop(const Step &body)
     return !runCatching(body).has_value();
 }
 
-void none(const Step &body)
+void passToTopLevel(const Step &body)
 {
     if (const std::optional<QString> failure = runCatching(body)) {
         reportToTopLevel(*failure);

@@ -25,8 +25,8 @@ bool messageBox(const QString &title, MessageBox::Icon icon, const Step &body);
 // Stops at the first failure without a message, keeping what was already done.
 bool silentStop(const Step &body);
 
-// Catches nothing of its own: a failure goes to the program's top level.
-void none(const Step &body);
+// Catches nothing of its own: the first failure ends the body and goes to the program's top level.
+void passToTopLevel(const Step &body);
 
 // The program's top level: shows the failure's description and ends the program.
 void reportToTopLevel(const QString &description);

@@ -14,7 +14,8 @@ namespace common {
 namespace {
 
 // Runs of digits compare by their value, everything else as the locale orders it, ignoring case:
-// "page9" comes before "page10".
+// "page9" comes before "page10". QCollator's numeric mode would do the first part, but it has no
+// effect on this Qt build, so the runs are compared here.
 bool naturalLess(const QString &a, const QString &b)
 {
     static const QCollator collator = [] {

@@ -3,30 +3,30 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace common {
+namespace common::MessageBox {
 
 namespace {
-MessageBox::Responder &responder()
+Responder &responder()
 {
-    static MessageBox::Responder r;
+    static Responder r;
     return r;
 }
 
-QMessageBox::Icon toQt(MessageBox::Icon icon)
+QMessageBox::Icon toQt(Icon icon)
 {
     switch (icon) {
-    case MessageBox::Icon::Stop:
+    case Icon::Stop:
         return QMessageBox::Critical;
-    case MessageBox::Icon::Question:
+    case Icon::Question:
         return QMessageBox::Question;
-    case MessageBox::Icon::None:
+    case Icon::None:
         break;
     }
     return QMessageBox::NoIcon;
 }
 } // namespace
 
-MessageBox::Answer MessageBox::show(const QString &text, const QString &title, Buttons buttons, Icon icon)
+Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
     if (responder()) {
         return responder()(Request{text, title, buttons, icon});
@@ -46,9 +46,9 @@ MessageBox::Answer MessageBox::show(const QString &text, const QString &title, B
     return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
 }
 
-void MessageBox::setResponderForTesting(Responder r)
+void setResponderForTesting(Responder r)
 {
     responder() = std::move(r);
 }
 
-} // namespace common
+} // namespace common::MessageBox

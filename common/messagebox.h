@@ -7,27 +7,26 @@
 namespace common {
 
 // A modal box with a text, a title, its buttons and an optional icon.
-class MessageBox
+namespace MessageBox {
+
+enum class Buttons { Ok, OkCancel };
+enum class Icon { None, Stop, Question };
+enum class Answer { Ok, Cancel };
+
+struct Request
 {
-public:
-    enum class Buttons { Ok, OkCancel };
-    enum class Icon { None, Stop, Question };
-    enum class Answer { Ok, Cancel };
-
-    struct Request
-    {
-        QString text;
-        QString title;
-        Buttons buttons = Buttons::Ok;
-        Icon icon = Icon::None;
-    };
-    using Responder = std::function<Answer(const Request &)>;
-
-    static Answer show(const QString &text, const QString &title, Buttons buttons = Buttons::Ok,
-                       Icon icon = Icon::None);
-
-    // Lets tests answer every box without a person; an empty responder restores real boxes.
-    static void setResponderForTesting(Responder responder);
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
 };
+using Responder = std::function<Answer(const Request &)>;
+
+Answer show(const QString &text, const QString &title, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+
+// Lets tests answer every box without a person; an empty responder restores real boxes.
+void setResponderForTesting(Responder responder);
+
+} // namespace MessageBox
 
 } // namespace common

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace common {
+namespace common::ProgramEnd {
 
 namespace {
 std::function<void(int)> &handler()
@@ -13,7 +13,7 @@ std::function<void(int)> &handler()
 }
 } // namespace
 
-void ProgramEnd::end(int exitCode)
+void end(int exitCode)
 {
     if (handler()) {
         handler()(exitCode);
@@ -24,9 +24,9 @@ void ProgramEnd::end(int exitCode)
     QTimer::singleShot(0, QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); });
 }
 
-void ProgramEnd::setHandlerForTesting(std::function<void(int)> h)
+void setHandlerForTesting(std::function<void(int)> h)
 {
     handler() = std::move(h);
 }
 
-} // namespace common
+} // namespace common::ProgramEnd

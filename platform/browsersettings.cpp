@@ -10,20 +10,20 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace platform {
+namespace platform::BrowserSettings {
 
 namespace {
 constexpr int storeVersion = 1;
 constexpr qint64 largestStore = 64 * 1024;
 } // namespace
 
-QString BrowserSettings::storePath()
+QString storePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/InternetSettings/settings.json");
 }
 
-QString BrowserSettings::homePage()
+QString homePage()
 {
     QFile file(storePath());
     if (file.size() > largestStore || !file.open(QIODevice::ReadOnly)) {
@@ -37,7 +37,7 @@ QString BrowserSettings::homePage()
     return root.value(u"homePage").toString();
 }
 
-void BrowserSettings::setHomePage(const QString &address)
+void setHomePage(const QString &address)
 {
     const QString path = storePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -61,4 +61,4 @@ void BrowserSettings::setHomePage(const QString &address)
     }
 }
 
-} // namespace platform
+} // namespace platform::BrowserSettings

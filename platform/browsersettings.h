@@ -6,17 +6,17 @@ namespace platform {
 
 // The system's browser settings, which this system does not have, so the platform keeps its own
 // small store: the home page that a web view's home command opens.
-class BrowserSettings
-{
-public:
-    // The store's file, under the user's configuration folder.
-    static QString storePath();
+namespace BrowserSettings {
 
-    // Empty when nothing is set, also when the store is missing or damaged.
-    static QString homePage();
+// The store's file, under the user's configuration folder.
+QString storePath();
 
-    // Replaces the store at once, so a crash never leaves half a store behind. An empty page clears it.
-    static void setHomePage(const QString &address);
-};
+// Empty when nothing is set, also when the store is missing or damaged.
+QString homePage();
+
+// Replaces the store at once, so a crash never leaves half a store behind. An empty page clears it.
+void setHomePage(const QString &address);
+
+} // namespace BrowserSettings
 
 } // namespace platform

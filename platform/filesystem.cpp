@@ -8,7 +8,7 @@
 
 #include "common/failure.h"
 
-namespace platform {
+namespace platform::FileSystem {
 
 namespace {
 
@@ -32,7 +32,7 @@ void checkWritableFolder(const QString &folder)
 
 } // namespace
 
-QString FileSystem::findIgnoringCase(const QString &path)
+QString findIgnoringCase(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists()) {
@@ -48,7 +48,7 @@ QString FileSystem::findIgnoringCase(const QString &path)
     return path;
 }
 
-void FileSystem::replaceAtomically(const QString &destination, const QByteArray &bytes)
+void replaceAtomically(const QString &destination, const QByteArray &bytes)
 {
     const QFileInfo existing(destination);
     if (QFile::encodeName(existing.fileName()).size() > longestName) {
@@ -78,7 +78,7 @@ void FileSystem::replaceAtomically(const QString &destination, const QByteArray 
     }
 }
 
-void FileSystem::copyReplacing(const QString &source, const QString &destination)
+void copyReplacing(const QString &source, const QString &destination)
 {
     if (source.isEmpty()) {
         throw common::Failure(QStringLiteral("没有选择要复制的文件"));
@@ -94,7 +94,7 @@ void FileSystem::copyReplacing(const QString &source, const QString &destination
     replaceAtomically(destination, bytes);
 }
 
-void FileSystem::checkPortableName(const QString &name)
+void checkPortableName(const QString &name)
 {
     static const QString refused = QStringLiteral("\\/:*?\"<>|");
     for (const QChar c : name) {
@@ -108,7 +108,7 @@ void FileSystem::checkPortableName(const QString &name)
     }
 }
 
-QByteArray FileSystem::encode(const QString &text, const QByteArray &encodingName)
+QByteArray encode(const QString &text, const QByteArray &encodingName)
 {
     const auto makeEncoder = [&encodingName] {
         return encodingName.isEmpty() ? QStringEncoder(QStringConverter::System)
@@ -135,7 +135,7 @@ QByteArray FileSystem::encode(const QString &text, const QByteArray &encodingNam
     return bytes;
 }
 
-void FileSystem::removeFile(const QString &path)
+void removeFile(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isFile()) {
@@ -148,4 +148,4 @@ void FileSystem::removeFile(const QString &path)
     }
 }
 
-} // namespace platform
+} // namespace platform::FileSystem

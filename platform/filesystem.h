@@ -4,31 +4,32 @@
 
 namespace platform {
 
-class FileSystem
-{
-public:
-    // Names on the system the programs were made for ignore case. The exact name wins; otherwise
-    // the first entry of the same folder whose name differs only in case. Gives the path unchanged
-    // when nothing matches.
-    static QString findIgnoringCase(const QString &path);
+// Files as the programs read and write them: names, atomic replacement, 8-bit text.
+namespace FileSystem {
 
-    // Writes the bytes to a temporary file beside the destination and renames it over the
-    // destination, so a failure part-way leaves the old file whole and no partial file behind.
-    static void replaceAtomically(const QString &destination, const QByteArray &bytes);
+// Names on the system the programs were made for ignore case. The exact name wins; otherwise
+// the first entry of the same folder whose name differs only in case. Gives the path unchanged
+// when nothing matches.
+QString findIgnoringCase(const QString &path);
 
-    // Copies a file over another the same way. An empty or missing source is a failure.
-    static void copyReplacing(const QString &source, const QString &destination);
+// Writes the bytes to a temporary file beside the destination and renames it over the
+// destination, so a failure part-way leaves the old file whole and no partial file behind.
+void replaceAtomically(const QString &destination, const QByteArray &bytes);
 
-    // Names must stay valid on the system the programs were made for, and never reach another folder:
-    // \ / : * ? " < > | and control characters are refused, as are "." and "..".
-    static void checkPortableName(const QString &name);
+// Copies a file over another the same way. An empty or missing source is a failure.
+void copyReplacing(const QString &source, const QString &destination);
 
-    // Text in an 8-bit encoding: the system's own when no name is given, else one such as "GBK".
-    // A character that the encoding cannot hold is written as "?".
-    static QByteArray encode(const QString &text, const QByteArray &encodingName = QByteArray());
+// Names must stay valid on the system the programs were made for, and never reach another folder:
+// \ / : * ? " < > | and control characters are refused, as are "." and "..".
+void checkPortableName(const QString &name);
 
-    // Removes a regular file; anything else (a folder, a missing file) is a failure.
-    static void removeFile(const QString &path);
-};
+// Text in an 8-bit encoding: the system's own when no name is given, else one such as "GBK".
+// A character that the encoding cannot hold is written as "?".
+QByteArray encode(const QString &text, const QByteArray &encodingName = QByteArray());
+
+// Removes a regular file; anything else (a folder, a missing file) is a failure.
+void removeFile(const QString &path);
+
+} // namespace FileSystem
 
 } // namespace platform

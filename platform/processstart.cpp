@@ -7,13 +7,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace platform {
+namespace platform::ProcessStart {
 
 namespace {
 
-std::function<void(const ProcessStart::Launch &)> &testLauncher()
+std::function<void(const Launch &)> &testLauncher()
 {
-    static std::function<void(const ProcessStart::Launch &)> launcher;
+    static std::function<void(const Launch &)> launcher;
     return launcher;
 }
 
@@ -37,7 +37,7 @@ QString findProgram(const QString &name)
 
 } // namespace
 
-QStringList ProcessStart::split(const QString &commandLine)
+QStringList split(const QString &commandLine)
 {
     QStringList words;
     QString word;
@@ -64,12 +64,12 @@ QStringList ProcessStart::split(const QString &commandLine)
     return words;
 }
 
-QString ProcessStart::internetOptionsProgram()
+QString internetOptionsProgram()
 {
     return QStringLiteral("InternetOptions");
 }
 
-ProcessStart::Launch ProcessStart::resolve(const QString &commandLine)
+Launch resolve(const QString &commandLine)
 {
     const QStringList words = split(commandLine);
     if (words.isEmpty()) {
@@ -91,7 +91,7 @@ ProcessStart::Launch ProcessStart::resolve(const QString &commandLine)
     return {findProgram(program), arguments};
 }
 
-void ProcessStart::start(const QString &commandLine, WindowState)
+void start(const QString &commandLine, WindowState)
 {
     const Launch launch = resolve(commandLine);
     if (testLauncher()) {
@@ -107,9 +107,9 @@ void ProcessStart::start(const QString &commandLine, WindowState)
     }
 }
 
-void ProcessStart::setLauncherForTesting(std::function<void(const Launch &)> launcher)
+void setLauncherForTesting(std::function<void(const Launch &)> launcher)
 {
     testLauncher() = std::move(launcher);
 }
 
-} // namespace platform
+} // namespace platform::ProcessStart

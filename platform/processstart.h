@@ -11,30 +11,30 @@ namespace platform {
 // shell and without waiting. The command lines that name that system's own tools are mapped onto
 // this system's counterparts; any other program is looked for beside the running program first,
 // then on the search path.
-class ProcessStart
+namespace ProcessStart {
+
+enum class WindowState { Normal, Hidden };
+
+// A failure to find or start the program is a failure with a description.
+void start(const QString &commandLine, WindowState state);
+
+// Splits a command line into its words; double quotes group words.
+QStringList split(const QString &commandLine);
+
+// What start() would run: the program's path and its arguments, or a failure.
+struct Launch
 {
-public:
-    enum class WindowState { Normal, Hidden };
-
-    // A failure to find or start the program is a failure with a description.
-    static void start(const QString &commandLine, WindowState state);
-
-    // Splits a command line into its words; double quotes group words.
-    static QStringList split(const QString &commandLine);
-
-    // What start() would run: the program's path and its arguments, or a failure.
-    struct Launch
-    {
-        QString program;
-        QStringList arguments;
-    };
-    static Launch resolve(const QString &commandLine);
-
-    // The name of the settings panel beside the browser.
-    static QString internetOptionsProgram();
-
-    // Lets tests see what would start, without starting anything. Empty restores real starts.
-    static void setLauncherForTesting(std::function<void(const Launch &)> launcher);
+    QString program;
+    QStringList arguments;
 };
+Launch resolve(const QString &commandLine);
+
+// The name of the settings panel beside the browser.
+QString internetOptionsProgram();
+
+// Lets tests see what would start, without starting anything. Empty restores real starts.
+void setLauncherForTesting(std::function<void(const Launch &)> launcher);
+
+} // namespace ProcessStart
 
 } // namespace platform

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform::Twips {
 
 namespace {
 constexpr const char *property = "twipsGeometry";
@@ -16,8 +16,8 @@ constexpr const char *property = "twipsGeometry";
 void apply(QWidget *control, const TwipsRect &rect)
 {
     control->setProperty(property, QRectF(rect.left, rect.top, rect.width, rect.height));
-    control->setGeometry(Twips::toPixels(rect.left), Twips::toPixels(rect.top), Twips::toPixels(rect.width),
-                         Twips::toPixels(rect.height));
+    control->setGeometry(toPixels(rect.left), toPixels(rect.top), toPixels(rect.width),
+                         toPixels(rect.height));
 }
 
 void refuseNegative(float size, const char *what)
@@ -28,24 +28,24 @@ void refuseNegative(float size, const char *what)
 }
 } // namespace
 
-int Twips::toPixels(float twips)
+int toPixels(float twips)
 {
     return static_cast<int>(std::lround(twips / perPixel));
 }
 
-float Twips::fromPixels(int pixels)
+float fromPixels(int pixels)
 {
     return static_cast<float>(pixels) * perPixel;
 }
 
-void Twips::place(QWidget *control, const TwipsRect &rect)
+void place(QWidget *control, const TwipsRect &rect)
 {
     refuseNegative(rect.width, "width");
     refuseNegative(rect.height, "height");
     apply(control, rect);
 }
 
-TwipsRect Twips::geometry(const QWidget *control)
+TwipsRect geometry(const QWidget *control)
 {
     const QVariant stored = control->property(property);
     if (stored.isValid()) {
@@ -56,21 +56,21 @@ TwipsRect Twips::geometry(const QWidget *control)
     return {fromPixels(r.left()), fromPixels(r.top()), fromPixels(r.width()), fromPixels(r.height())};
 }
 
-void Twips::setLeft(QWidget *control, float left)
+void setLeft(QWidget *control, float left)
 {
     TwipsRect r = geometry(control);
     r.left = left;
     apply(control, r);
 }
 
-void Twips::setTop(QWidget *control, float top)
+void setTop(QWidget *control, float top)
 {
     TwipsRect r = geometry(control);
     r.top = top;
     apply(control, r);
 }
 
-void Twips::setWidth(QWidget *control, float width)
+void setWidth(QWidget *control, float width)
 {
     refuseNegative(width, "width");
     TwipsRect r = geometry(control);
@@ -78,7 +78,7 @@ void Twips::setWidth(QWidget *control, float width)
     apply(control, r);
 }
 
-void Twips::setHeight(QWidget *control, float height)
+void setHeight(QWidget *control, float height)
 {
     refuseNegative(height, "height");
     TwipsRect r = geometry(control);
@@ -86,4 +86,4 @@ void Twips::setHeight(QWidget *control, float height)
     apply(control, r);
 }
 
-} // namespace platform
+} // namespace platform::Twips

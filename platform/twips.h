@@ -16,22 +16,22 @@ struct TwipsRect
     bool operator==(const TwipsRect &) const = default;
 };
 
-class Twips
-{
-public:
-    static constexpr int perPixel = 15;
+namespace Twips {
 
-    static int toPixels(float twips);
-    static float fromPixels(int pixels);
+inline constexpr int perPixel = 15;
 
-    static void place(QWidget *control, const TwipsRect &rect);
-    static TwipsRect geometry(const QWidget *control);
+int toPixels(float twips);
+float fromPixels(int pixels);
 
-    // Each setter moves one edge; a negative width or height is a failure and changes nothing.
-    static void setLeft(QWidget *control, float left);
-    static void setTop(QWidget *control, float top);
-    static void setWidth(QWidget *control, float width);
-    static void setHeight(QWidget *control, float height);
-};
+void place(QWidget *control, const TwipsRect &rect);
+TwipsRect geometry(const QWidget *control);
+
+// Each setter moves one edge; a negative width or height is a failure and changes nothing.
+void setLeft(QWidget *control, float left);
+void setTop(QWidget *control, float top);
+void setWidth(QWidget *control, float width);
+void setHeight(QWidget *control, float height);
+
+} // namespace Twips
 
 } // namespace platform

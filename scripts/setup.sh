@@ -2,7 +2,9 @@
 # Sourced, not run.
 
 LUNVALE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-LUNVALE_BUILD="$LUNVALE_ROOT/build"
+# The scripts build and test with the "release" preset; each preset has a folder of its own under build/.
+LUNVALE_PRESET=${LUNVALE_PRESET:-release}
+LUNVALE_BUILD="$LUNVALE_ROOT/build/$LUNVALE_PRESET"
 LUNVALE_PACKAGES=(cmake g++ make qt6-base-dev qt6-webengine-dev libgl-dev xvfb xauth x11-utils
     fonts-noto-cjk libxkbcommon-x11-0 libxcb-cursor0 libxcb1-dev xdotool python3)
 
@@ -23,8 +25,12 @@ lunvale_install_packages() {
 }
 
 lunvale_build() {
-    cmake -S "$LUNVALE_ROOT" -B "$LUNVALE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$LUNVALE_BUILD" -j "$(nproc)"
+    (cd "$LUNVALE_ROOT" && cmake --preset "$LUNVALE_PRESET" >/dev/null && cmake --build --preset "$LUNVALE_PRESET" -j "$(nproc)")
+}
+
+# Runs the preset's tests with any further ctest arguments; returns ctest's status.
+lunvale_ctest() {
+    (cd "$LUNVALE_ROOT" && ctest --preset "$LUNVALE_PRESET" "$@")
 }
 
 # The web engine will not start as root with its sandbox on. Only the scripts turn it off, never the programs.

@@ -7,7 +7,7 @@
 #include "common/messagebox.h"
 #include "common/programend.h"
 #include "common/siteaddresses.h"
-#include "common/windowplacement.h"
+#include "platform/designedform.h"
 #include "platform/filesystem.h"
 #include "platform/processstart.h"
 #include "platform/skinlibrary.h"
@@ -20,8 +20,8 @@
 
 namespace skinchanger {
 
-using common::ApplicationFolder;
-using platform::Twips;
+namespace ApplicationFolder = common::ApplicationFolder;
+namespace Twips = platform::Twips;
 namespace ErrorPolicy = common::ErrorPolicy;
 
 namespace {
@@ -40,13 +40,11 @@ QFont designFont()
 template<typename Control>
 Control *makeControl(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex)
 {
-    auto *control = new Control(window);
-    control->setObjectName(QString::fromLatin1(name));
+    auto *control = platform::designedControl<Control>(window, name, place);
     // Each control holds the font itself: under a skin's style rules, Qt stops passing a window's
     // font down to its controls, and the next skin would leave them in the default font.
     control->setFont(designFont());
     control->setProperty("TabIndex", tabIndex);
-    Twips::place(control, place);
     return control;
 }
 
@@ -92,12 +90,7 @@ Form1::Form1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setFont(designFont());
-    setWindowTitle(caption());
-    setWindowIcon(QIcon(QStringLiteral(":/skinchanger/skinchanger.png")));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    resize(Twips::toPixels(5295), Twips::toPixels(2505));
-    common::centreOnFirstShow(this);
+    platform::setUpToolWindow(this, caption(), QIcon(QStringLiteral(":/skinchanger/skinchanger.png")), 5295, 2505);
 
     Label1->setToolTip(QStringLiteral("刷新皮肤列表"));
     // Labels take no focus, so only the focusable controls are chained, in their tab order.
@@ -111,12 +104,13 @@ Form1::Form1(QWidget *parent)
     // The list shows the current folder until the load step points it at the skins, and keeps
     // showing it when there are none.
     File1->refresh();
-    connect(File1, &common::FileList::chosen, this, &Form1::onFile1Chosen);
-    connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::onCommand2Click);
-    connect(Command3, &QPushButton::clicked, this, &Form1::onLabel2Click);
-    connect(Label1, &LinkLabel::clicked, this, &Form1::onLabel1Click);
-    connect(Label2, &LinkLabel::clicked, this, &Form1::onLabel2Click);
+    connect(File1, &common::FileList::chosen, this, &Form1::previewChosenSkin);
+    connect(Command1, &QPushButton::clicked, this, &Form1::makeChosenSkinCurrent);
+    connect(Command2, &QPushButton::clicked, this, &Form1::quit);
+    // The technical centre button runs the address label's own click.
+    connect(Command3, &QPushButton::clicked, this, &Form1::openMakersSite);
+    connect(Label1, &LinkLabel::clicked, this, &Form1::refreshSkinList);
+    connect(Label2, &LinkLabel::clicked, this, &Form1::openMakersSite);
 
     load();
 }
@@ -151,7 +145,7 @@ void Form1::load()
     });
 }
 
-void Form1::onFile1Chosen()
+void Form1::previewChosenSkin()
 {
     ErrorPolicy::messageBox(QStringLiteral("错误"), common::MessageBox::Icon::None, [this] {
         Text1->setText(skinsFolder() + File1->fileName());
@@ -160,7 +154,7 @@ void Form1::onFile1Chosen()
     });
 }
 
-void Form1::onCommand1Click()
+void Form1::makeChosenSkinCurrent()
 {
     ErrorPolicy::messageBox(QStringLiteral("错误"), common::MessageBox::Icon::None, [this] {
         platform::FileSystem::copyReplacing(Text1->text(), Text2->text());
@@ -169,19 +163,19 @@ void Form1::onCommand1Click()
     });
 }
 
-void Form1::onCommand2Click()
+void Form1::quit()
 {
-    ErrorPolicy::none([] { common::ProgramEnd::end(); });
+    ErrorPolicy::passToTopLevel([] { common::ProgramEnd::end(); });
 }
 
-void Form1::onLabel1Click()
+void Form1::refreshSkinList()
 {
-    ErrorPolicy::none([this] { File1->refresh(); });
+    ErrorPolicy::passToTopLevel([this] { File1->refresh(); });
 }
 
-void Form1::onLabel2Click()
+void Form1::openMakersSite()
 {
-    using platform::ProcessStart;
+    namespace ProcessStart = platform::ProcessStart;
     ErrorPolicy::continueOnError({
         [] {
             ProcessStart::start(QStringLiteral("cmd.exe /c start ") + common::SiteAddresses::makerSite,
@@ -192,7 +186,7 @@ void Form1::onLabel2Click()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    ErrorPolicy::none([] { common::ProgramEnd::end(); });
+    ErrorPolicy::passToTopLevel([] { common::ProgramEnd::end(); });
     event->accept();
 }
 

@@ -42,12 +42,11 @@ protected:
 
 private:
     void load();
-    void onFile1Chosen();
-    void onCommand1Click();
-    void onCommand2Click();
-    void onLabel1Click();
-    void onLabel2Click();
-
+    void previewChosenSkin();
+    void makeChosenSkinCurrent();
+    void quit();
+    void refreshSkinList();
+    void openMakersSite();
 };
 
 } // namespace skinchanger

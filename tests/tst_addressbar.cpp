@@ -6,9 +6,9 @@
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "browser/window/sitekeywords.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QLineEdit>
 #include <QSet>
@@ -42,7 +42,7 @@ private slots:
     {
         m_app = std::make_unique<AppFolderFixture>();
         m_requests = std::make_unique<RequestRecorder>();
-        m_window = std::make_unique<Form1>();
+        m_window = std::make_unique<Form1>(m_app->browser);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_requests->clear();
@@ -101,14 +101,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_requests->pages().value(0), requested, 10000);
     }
 
+    // Written out here rather than read from the table in the program, so that a wrong row there fails.
+    void everyKeywordOpensItsOwnSite_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("site");
+        QTest::newRow("bd") << "bd" << "http://www.baidu.com/";
+        QTest::newRow("qq") << "qq" << "http://www.qq.com/";
+        QTest::newRow("tb") << "tb" << "http://www.taobao.com/";
+        QTest::newRow("gg") << "gg" << "http://www.google.com/";
+        QTest::newRow("xl") << "xl" << "http://www.sina.com.cn/";
+        QTest::newRow("sh") << "sh" << "http://www.sohu.com/";
+        QTest::newRow("wy") << "wy" << "http://www.163.com/";
+        QTest::newRow("fh") << "fh" << "http://www.ifeng.com/";
+        QTest::newRow("yk") << "yk" << "http://www.youku.com/";
+        QTest::newRow("ff") << "ff" << "http://www.onlinedown.net/";
+        QTest::newRow("dt") << "dt" << "http://www.skycn.com/";
+        QTest::newRow("pk") << "pk" << "http://bbs.velto.example/";
+        QTest::newRow("51") << "51" << "http://www.51.com/";
+        QTest::newRow("360") << "360" << "http://www.360.cn/";
+        QTest::newRow("4399") << "4399" << "http://www.4399.com/";
+    }
+
     void everyKeywordOpensItsOwnSite()
     {
-        for (const browser::SiteKeyword &row : browser::siteKeywords()) {
-            m_requests->clear();
-            typeAndGo(m_window.get(), row.keyword, "enter");
-            QCOMPARE(m_window->URLtxt->text(), row.target);
-            QTRY_COMPARE_WITH_TIMEOUT(m_requests->pages().value(0), QUrl(row.target), 10000);
-        }
+        QFETCH(QString, keyword);
+        QFETCH(QString, site);
+        typeAndGo(m_window.get(), keyword, "enter");
+        QCOMPARE(m_window->URLtxt->text(), site);
+        QTRY_COMPARE_WITH_TIMEOUT(m_requests->pages().value(0), QUrl(site), 10000);
     }
 
     void unusableTextChangesNothing_data()
@@ -130,10 +151,13 @@ private slots:
         m_requests->clear();
         typeAndGo(m_window.get(), typed, "enter");
         QCOMPARE(m_window->URLtxt->text(), typed);
-        QTest::qWait(300);
-        QVERIFY(m_requests->pages().isEmpty());
-        QVERIFY(m_app->boxes.isEmpty());
         QCOMPARE(m_window->Web->LocationURL(), server.url("/page").toString());
+        // A page asked for after the typed text: anything the text started would be asked for first.
+        server.serve("/sentinel", "<title>sentinel</title>");
+        m_window->Web->Navigate(server.url("/sentinel").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("sentinel"), 10000);
+        QCOMPARE(m_requests->pages(), QList<QUrl>{server.url("/sentinel")});
+        QVERIFY(m_app->boxes.isEmpty());
     }
 
     void focusSelectsTheWholeText()
@@ -150,7 +174,7 @@ private slots:
 
     void eachWindowOpensItsOwnKeyword()
     {
-        Form1 second;
+        Form1 second(m_app->browser);
         second.show();
         const QString firstAddress = m_window->URLtxt->text();
         typeAndGo(&second, "tb", "enter");

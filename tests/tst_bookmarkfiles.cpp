@@ -148,10 +148,10 @@ private slots:
         AppFolderFixture app;
         QVERIFY(QDir(app.path()).mkpath("收藏/inner"));
         app.writeFile("收藏/x.html", "x");
-        QVERIFY_THROWS_EXCEPTION(common::Failure, BookmarkFiles::deleteBookmark(app.filePath("收藏") + "/"));
-        QVERIFY_THROWS_EXCEPTION(common::Failure, BookmarkFiles::deleteBookmark(app.filePath("收藏/inner")));
-        QVERIFY_THROWS_EXCEPTION(common::Failure, BookmarkFiles::deleteBookmark(app.filePath("收藏/gone.html")));
-        BookmarkFiles::deleteBookmark(app.filePath("收藏/x.html"));
+        QVERIFY_THROWS_EXCEPTION(common::Failure, platform::FileSystem::removeFile(app.filePath("收藏") + "/"));
+        QVERIFY_THROWS_EXCEPTION(common::Failure, platform::FileSystem::removeFile(app.filePath("收藏/inner")));
+        QVERIFY_THROWS_EXCEPTION(common::Failure, platform::FileSystem::removeFile(app.filePath("收藏/gone.html")));
+        platform::FileSystem::removeFile(app.filePath("收藏/x.html"));
         QVERIFY(!QFile::exists(app.filePath("收藏/x.html")));
         QVERIFY(QDir(app.filePath("收藏/inner")).exists());
     }

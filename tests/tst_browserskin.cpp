@@ -3,7 +3,7 @@
 
 #include "browser/window/form1.h"
 #include "platform/progressbar.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QCursor>
 #include <QDir>
@@ -57,22 +57,22 @@ private slots:
         // The current skin is opened by its bare name, from the current folder.
         QDir::setCurrent(app.path());
 
-        auto plainWindow = std::make_unique<Form1>();
+        auto plainWindow = std::make_unique<Form1>(app.browser);
         const QImage plain = look(*plainWindow);
         QVERIFY(!plain.isNull());
 
         QVERIFY(QFile::copy(QStringLiteral(ZAVSKIN_LIBRARY_FILE), app.filePath("Vovu.dll")));
         app.writeFile("Vovu.zav", "ZAV 1\nname = broken\n[palette]\nwindow = #zzzzzz\n");
-        auto malformed = std::make_unique<Form1>();
+        auto malformed = std::make_unique<Form1>(app.browser);
         QCOMPARE(look(*malformed), plain);
 
         useSkin(app, "清新蓝.zav");
-        auto light = std::make_unique<Form1>();
+        auto light = std::make_unique<Form1>(app.browser);
         const QImage lightLook = look(*light);
         QVERIFY(lightLook != plain);
 
         useSkin(app, "夜空黑.zav");
-        auto dark = std::make_unique<Form1>();
+        auto dark = std::make_unique<Form1>(app.browser);
         const QImage darkLook = look(*dark);
         QVERIFY(darkLook != lightLook);
         QVERIFY(darkLook != plain);

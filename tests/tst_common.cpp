@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-using common::ApplicationFolder;
+namespace ApplicationFolder = common::ApplicationFolder;
 using common::Failure;
-using common::MessageBox;
+namespace MessageBox = common::MessageBox;
 namespace ErrorPolicy = common::ErrorPolicy;
 
 class TestCommon : public QObject
@@ -108,7 +108,7 @@ private slots:
             ++ends;
             QCOMPARE(code, 1);
         });
-        ErrorPolicy::none([] { throw Failure("无法创建窗口"); });
+        ErrorPolicy::passToTopLevel([] { throw Failure("无法创建窗口"); });
         QCOMPARE(ends, 1);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("无法创建窗口"));

@@ -10,10 +10,10 @@
 #include "browser/favourites/shoucangjia.h"
 #include "browser/favourites/tianjia.h"
 #include "browser/window/form1.h"
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "browser/window/windowcount.h"
 #include "common/filelist.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,29 +29,9 @@
 using browser::Form1;
 using browser::SHOUcangjia;
 using browser::Tianjia;
-using common::MessageBox;
+namespace MessageBox = common::MessageBox;
 
 namespace {
-QStringList listed()
-{
-    QStringList names;
-    common::FileList *list = SHOUcangjia::instance()->File1;
-    for (int i = 0; i < list->count(); ++i) {
-        names << list->item(i)->text();
-    }
-    return names;
-}
-
-
-void select(const QString &name)
-{
-    common::FileList *list = SHOUcangjia::instance()->File1;
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-    QCOMPARE(list->fileName(), name);
-}
-
 // Writes fail once the process's files would pass this many bytes.
 class FileSizeLimit
 {
@@ -90,6 +70,27 @@ class TestFavourites : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString(savedTitle), 20000);
     }
 
+    browser::SHOUcangjia *favouritesWindow() const { return m_app->browser.favourites(); }
+
+    QStringList listed() const
+    {
+        QStringList names;
+        common::FileList *list = favouritesWindow()->File1;
+        for (int i = 0; i < list->count(); ++i) {
+            names << list->item(i)->text();
+        }
+        return names;
+    }
+
+    void select(const QString &name)
+    {
+        common::FileList *list = favouritesWindow()->File1;
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        QCOMPARE(list->fileName(), name);
+    }
+
     static constexpr const char *savedTitle = "Saved: 新闻|首页";
 
 private slots:
@@ -99,16 +100,13 @@ private slots:
         QVERIFY(QDir(m_app->path()).mkdir("收藏"));
         m_server = std::make_unique<LocalServer>();
         m_server->serve("/saved", QByteArray("<html><head><title>") + savedTitle + "</title></head><body>saved</body></html>");
-        m_window = Form1::open();
+        m_window = m_app->browser.openWindow();
         m_window->setGeometry(0, 0, 1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     }
 
     void cleanup()
     {
-        if (Tianjia::exists()) {
-            delete Tianjia::instance();
-        }
         qDeleteAll(openBrowserWindows());
         m_server.reset();
         m_app.reset();
@@ -118,15 +116,15 @@ private slots:
     {
         openSavedPage();
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        SHOUcangjia *favouritesWindow = SHOUcangjia::instance();
-        QVERIFY(favouritesWindow->isVisible());
-        QCOMPARE(favouritesWindow->File1->path(), favourites());
-        QVERIFY(Tianjia::exists() && !Tianjia::instance()->isVisible());
-        QCOMPARE(Tianjia::instance()->Text1->text(), QString("Saved 新闻首页"));
-        QCOMPARE(Tianjia::instance()->Text2->text(), m_server->url("/saved").toString());
+        SHOUcangjia *shown = favouritesWindow();
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->File1->path(), favourites());
+        QVERIFY(favouritesWindow()->existingAddDialog() && !favouritesWindow()->addDialog()->isVisible());
+        QCOMPARE(favouritesWindow()->addDialog()->Text1->text(), QString("Saved 新闻首页"));
+        QCOMPARE(favouritesWindow()->addDialog()->Text2->text(), m_server->url("/saved").toString());
 
-        QTest::mouseClick(favouritesWindow->Command2, Qt::LeftButton);
-        QPointer<Tianjia> dialog = Tianjia::instance();
+        QTest::mouseClick(shown->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = favouritesWindow()->addDialog();
         QVERIFY(dialog->isVisible());
         QTest::mouseClick(dialog->Command1, Qt::LeftButton);
         QCOMPARE(m_app->boxes.size(), 1);
@@ -137,10 +135,10 @@ private slots:
 
         select("Saved 新闻首页.html");
         const int requestsBefore = m_server->requests.count("/saved");
-        QTest::mouseClick(favouritesWindow->Command1, Qt::LeftButton);
+        QTest::mouseClick(shown->Command1, Qt::LeftButton);
         QCOMPARE(openBrowserWindows().size(), 2);
-        QCOMPARE(browser::WindowCount::text(), QString("2"));
-        QVERIFY(!favouritesWindow->isVisible());
+        QCOMPARE(m_app->browser.windowCount(), QString("2"));
+        QVERIFY(!shown->isVisible());
         Form1 *opened = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
         QVERIFY(opened->isMaximized());
         QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationURL(), m_server->url("/saved").toString(), 20000);
@@ -148,23 +146,23 @@ private slots:
 
         // The favourites window only hides, so the count lives on; the last browser window still ends it all.
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        favouritesWindow->windowHandle()->close();
-        QVERIFY(!favouritesWindow->isVisible());
-        QCOMPARE(SHOUcangjia::instance(), favouritesWindow);
-        QCOMPARE(browser::WindowCount::text(), QString("2"));
+        shown->windowHandle()->close();
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(favouritesWindow(), shown);
+        QCOMPARE(m_app->browser.windowCount(), QString("2"));
         opened->close();
         m_window->close();
-        QCOMPARE(browser::WindowCount::text(), QString("0"));
+        QCOMPARE(m_app->browser.windowCount(), QString("0"));
         QCOMPARE(m_app->programEnds, 1);
     }
 
     void favouritesButtonWithoutAFolderStillShowsTheWindow()
     {
         QVERIFY(QDir(favourites()).removeRecursively());
-        const QString before = SHOUcangjia::instance()->File1->path();
+        const QString before = favouritesWindow()->File1->path();
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        QVERIFY(SHOUcangjia::instance()->isVisible());
-        QCOMPARE(SHOUcangjia::instance()->File1->path(), before);
+        QVERIFY(favouritesWindow()->isVisible());
+        QCOMPARE(favouritesWindow()->File1->path(), before);
         QVERIFY(m_app->boxes.isEmpty());
     }
 
@@ -172,14 +170,14 @@ private slots:
     {
         m_server->serve("/other", "<title>other</title>");
         openSavedPage();
-        Form1 *second = Form1::open();
+        Form1 *second = m_app->browser.openWindow();
         second->Web->Navigate(m_server->url("/other").toString());
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("other"), 20000);
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        Tianjia::instance()->show();
+        favouritesWindow()->addDialog()->show();
         QTest::mouseClick(second->pictures.Shoucang, Qt::LeftButton);
-        QCOMPARE(Tianjia::instance()->Text1->text(), QString("other"));
-        QCOMPARE(Tianjia::instance()->Text2->text(), m_server->url("/other").toString());
+        QCOMPARE(favouritesWindow()->addDialog()->Text1->text(), QString("other"));
+        QCOMPARE(favouritesWindow()->addDialog()->Text2->text(), m_server->url("/other").toString());
     }
 
     void emptyFieldsAreRefused_data()
@@ -198,7 +196,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, address);
         QFETCH(QString, message);
-        Tianjia *dialog = Tianjia::instance();
+        Tianjia *dialog = favouritesWindow()->addDialog();
         dialog->show();
         QTest::keyClicks(dialog->Text1, title);
         QTest::keyClicks(dialog->Text2, address);
@@ -241,7 +239,7 @@ private slots:
         m_app->writeFile("收藏/sneaked.html", "added behind the list's back");
         QStringList present{"ab.html", "sneaked.html"};
 
-        Tianjia *dialog = Tianjia::instance();
+        Tianjia *dialog = favouritesWindow()->addDialog();
         dialog->show();
         dialog->prefill(title, "http://127.0.0.1/x?y=1");
         const QFile::Permissions folderMode = QFile::permissions(favourites());
@@ -267,7 +265,7 @@ private slots:
         QCOMPARE(m_app->boxes[0].title, QString("错误"));
         QCOMPARE(m_app->boxes[0].icon, MessageBox::Icon::Stop);
         QVERIFY(!m_app->boxes[0].text.isEmpty());
-        QVERIFY(Tianjia::exists() && dialog->isVisible());
+        QVERIFY(favouritesWindow()->existingAddDialog() && dialog->isVisible());
         QCOMPARE(dialog->Text1->text(), title);
         QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/x?y=1"));
         QCOMPARE(listed(), QStringList{"ab.html"});
@@ -300,12 +298,12 @@ private slots:
         const int windowsBefore = openBrowserWindows().size();
 
         if (command == "go") {
-            QTest::mouseClick(SHOUcangjia::instance()->Command1, Qt::LeftButton);
+            QTest::mouseClick(favouritesWindow()->Command1, Qt::LeftButton);
             // A new window that shows the engine's own page for the missing file.
             QCOMPARE(openBrowserWindows().size(), windowsBefore + 1);
             QVERIFY(m_app->boxes.isEmpty());
         } else if (command == "delete") {
-            QTest::mouseClick(SHOUcangjia::instance()->Command3, Qt::LeftButton);
+            QTest::mouseClick(favouritesWindow()->Command3, Qt::LeftButton);
             QCOMPARE(m_app->boxes.size(), 2);
             QCOMPARE(m_app->boxes[1].title, QString("错误"));
             QCOMPARE(m_app->boxes[1].icon, MessageBox::Icon::Stop);
@@ -313,7 +311,7 @@ private slots:
         } else {
             QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
             QVERIFY(m_app->boxes.isEmpty());
-            QVERIFY(SHOUcangjia::instance()->isVisible());
+            QVERIFY(favouritesWindow()->isVisible());
             // Not pointed at the missing folder: the list keeps what it showed.
             QCOMPARE(listed(), QStringList{"a.html"});
         }
@@ -327,7 +325,7 @@ private slots:
         select("a.html");
         const QFile::Permissions mode = QFile::permissions(favourites());
         QVERIFY(QFile::setPermissions(favourites(), QFile::ReadOwner | QFile::ExeOwner));
-        QTest::mouseClick(SHOUcangjia::instance()->Command3, Qt::LeftButton);
+        QTest::mouseClick(favouritesWindow()->Command3, Qt::LeftButton);
         QFile::setPermissions(favourites(), mode);
         QCOMPARE(m_app->boxes.size(), 2);
         QCOMPARE(m_app->boxes[1].title, QString("错误"));
@@ -357,7 +355,7 @@ private slots:
             select(selected);
         }
         m_app->answer = answer;
-        QTest::mouseClick(SHOUcangjia::instance()->Command3, Qt::LeftButton);
+        QTest::mouseClick(favouritesWindow()->Command3, Qt::LeftButton);
 
         QCOMPARE(m_app->boxes.value(0).text, "确认删除收藏" + selected + "?");
         QCOMPARE(m_app->boxes.value(0).buttons, MessageBox::Buttons::OkCancel);

@@ -5,7 +5,7 @@
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "platform/twips.h"
 
 #include <QCursor>
@@ -77,7 +77,7 @@ private slots:
         // The real pointer stays off the window, so only the test's own moves reach it.
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         m_app = std::make_unique<AppFolderFixture>();
-        m_window = std::make_unique<Form1>();
+        m_window = std::make_unique<Form1>(m_app->browser);
         m_window->setGeometry(0, 0, 1000, 700);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -154,7 +154,7 @@ private slots:
 
     void eachWindowLightsItsOwnButtons()
     {
-        Form1 second;
+        Form1 second(m_app->browser);
         second.resize(1000, 700);
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));

@@ -5,7 +5,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/pagetracker.h"
 #include "platform/progressbar.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -57,7 +57,7 @@ private slots:
         QFETCH(int, progressMax);
         QFETCH(float, max);
         QFETCH(float, value);
-        Form1 window;
+        Form1 window(m_app->browser);
         window.Jindutiao->setValue(30);
         emit window.Web->ProgressChange(progress, progressMax);
         QCOMPARE(window.Jindutiao->Max(), max);
@@ -67,7 +67,7 @@ private slots:
 
     void aLoadedPageSetsBarAddressAndTitle()
     {
-        Form1 window;
+        Form1 window(m_app->browser);
         window.show();
         QCOMPARE(window.windowTitle(), Form1::initialTitle());
         QSignalSpy progress(window.Web, &platform::WebView::ProgressChange);
@@ -91,7 +91,7 @@ private slots:
 
     void typedAddressIsOverwrittenByTheLoad()
     {
-        Form1 window;
+        Form1 window(m_app->browser);
         window.show();
         window.activateWindow();
         window.URLtxt->setFocus();
@@ -105,8 +105,8 @@ private slots:
 
     void eachWindowFollowsItsOwnPage()
     {
-        Form1 first;
-        Form1 second;
+        Form1 first(m_app->browser);
+        Form1 second(m_app->browser);
         first.URLtxt->setText("first's own");
         first.Jindutiao->setValue(7);
         second.Web->Navigate(m_server->url("/one").toString());

@@ -2,11 +2,11 @@
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "browser/window/resizestep.h"
 #include "platform/progressbar.h"
 #include "platform/twips.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -14,7 +14,7 @@
 #include <array>
 #include <memory>
 
-using platform::Twips;
+namespace Twips = platform::Twips;
 using platform::TwipsRect;
 
 // Stand-ins in the designed places, so each case starts from the window as drawn.
@@ -110,7 +110,7 @@ private slots:
     void realWindowFollowsItsSize()
     {
         AppFolderFixture app;
-        auto *window = new browser::Form1;
+        auto *window = new browser::Form1(app.browser);
         std::unique_ptr<browser::Form1> owner(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));

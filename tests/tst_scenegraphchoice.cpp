@@ -2,11 +2,11 @@
 
 #include "support/testmain.h"
 
-#include "platform/scenegraphchoice.h"
+#include "platform/webengine/scenegraphchoice.h"
 
 #include <QQuickWindow>
 
-using platform::SceneGraphChoice;
+namespace SceneGraphChoice = platform::SceneGraphChoice;
 
 class TestSceneGraphChoice : public QObject
 {

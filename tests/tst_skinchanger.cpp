@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-using common::MessageBox;
+namespace MessageBox = common::MessageBox;
 using common::FileList;
 using skinchanger::Form1;
 

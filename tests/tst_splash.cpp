@@ -4,7 +4,7 @@
 
 #include "browser/splash/form2.h"
 #include "browser/window/form1.h"
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "browser/window/windowcount.h"
 
 #include <QBuffer>
@@ -99,7 +99,7 @@ private slots:
         wide.fill(Qt::darkCyan);
         QVERIFY(wide.save(app.filePath(fileName), format));
 
-        QPointer<Form2> splash = Form2::start();
+        QPointer<Form2> splash = Form2::start(app.browser);
         QVERIFY(app.boxes.isEmpty());
         // Held at the size it is shown, not at the size of the file.
         QCOMPARE(splash->Image1->picture().size(), splash->Image1->size());
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(splash->Image1->stretch());
         QCOMPARE(openBrowserWindows().size(), 1);
         QVERIFY(openBrowserWindows().first()->isMaximized());
-        QCOMPARE(browser::WindowCount::text(), QString("1"));
+        QCOMPARE(app.browser.windowCount(), QString("1"));
         delete splash;
     }
 
@@ -143,7 +143,7 @@ private slots:
             return common::MessageBox::Answer::Ok;
         });
 
-        QPointer<Form2> splash = Form2::start();
+        QPointer<Form2> splash = Form2::start(app.browser);
         QCOMPARE(app.boxes.size(), 1);
         QCOMPARE(app.boxes[0].text, QString("抱歉,图片加载失败...请重新设置"));
         QCOMPARE(app.boxes[0].title, QString("提示"));
@@ -160,23 +160,23 @@ private slots:
         app.copyResource(":/app/Logo.jpg", "Logo.jpg");
         QElapsedTimer sinceCreation;
         sinceCreation.start();
-        QPointer<Form2> splash = Form2::start();
+        QPointer<Form2> splash = Form2::start(app.browser);
         QVERIFY(splash->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!splash, 15000);
         // A timer never fires early, however busy the machine is.
         QVERIFY2(sinceCreation.elapsed() >= 2990, qPrintable(QString::number(sinceCreation.elapsed())));
         QCOMPARE(openBrowserWindows().size(), 1);
-        QCOMPARE(browser::WindowCount::text(), QString("1"));
+        QCOMPARE(app.browser.windowCount(), QString("1"));
         QCOMPARE(app.programEnds, 0);
     }
 
     void closingTheBrowserWhileTheSplashShowsEndsTheProgram()
     {
         AppFolderFixture app;
-        QPointer<Form2> splash = Form2::start();
+        QPointer<Form2> splash = Form2::start(app.browser);
         QVERIFY(splash->isVisible());
         openBrowserWindows().first()->close();
-        QCOMPARE(browser::WindowCount::text(), QString("0"));
+        QCOMPARE(app.browser.windowCount(), QString("0"));
         QCOMPARE(app.programEnds, 1);
         delete splash;
     }

@@ -6,13 +6,13 @@
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "browser/window/toolbarcommands.h"
 #include "common/applicationfolder.h"
 #include "platform/browsersettings.h"
 #include "platform/internetoptions/internetoptionsdialog.h"
 #include "platform/processstart.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QAction>
 #include <QFile>
@@ -28,8 +28,8 @@
 using browser::Form1;
 using browser::PictureBox;
 using browser::ToolbarCommands;
-using common::MessageBox;
-using platform::ProcessStart;
+namespace MessageBox = common::MessageBox;
+namespace ProcessStart = platform::ProcessStart;
 
 namespace {
 // Acts on the popup menu once it is open, from inside the popup's own wait.
@@ -81,7 +81,7 @@ private slots:
         m_requests = std::make_unique<RequestRecorder>();
         m_launches.clear();
         ProcessStart::setLauncherForTesting([this](const ProcessStart::Launch &launch) { m_launches << launch; });
-        m_window = std::make_unique<Form1>();
+        m_window = std::make_unique<Form1>(m_app->browser);
         m_window->setGeometry(0, 0, 1000, 700);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -102,13 +102,21 @@ private slots:
         for (const char *page : {"/1", "/2", "/3"}) {
             server.serve(page, QByteArray("<title>page") + page + "</title>");
         }
+        server.serve("/sentinel", "<title>sentinel</title>");
         const auto &p = m_window->pictures;
         loadAndWait(m_window.get(), server.url("/1"));
-        // Nothing to go back to: nothing happens, nothing is said.
+        // Nothing to go back to: nothing happens, nothing is said. The next page asked for after the
+        // click is the one loaded next: anything the click started would have been asked for first.
+        qsizetype asked = server.requests.size();
+        const auto pagesAskedSince = [&server](qsizetype from) {
+            QStringList pages = server.requests.mid(from);
+            pages.removeAll("/favicon.ico");
+            return pages;
+        };
         QTest::mouseClick(p.Leftml, Qt::LeftButton);
-        QTest::qWait(200);
         QCOMPARE(m_window->Web->LocationURL(), server.url("/1").toString());
         loadAndWait(m_window.get(), server.url("/2"));
+        QCOMPARE(pagesAskedSince(asked), QStringList{"/2"});
         loadAndWait(m_window.get(), server.url("/3"));
 
         QTest::mouseClick(p.Leftml, Qt::LeftButton);
@@ -120,9 +128,13 @@ private slots:
         QTest::mouseClick(p.Rightml, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/3").toString(), 10000);
         // Nothing ahead: forward does nothing.
+        asked = server.requests.size();
         QTest::mouseClick(p.Rightml, Qt::LeftButton);
-        QTest::qWait(200);
         QCOMPARE(m_window->Web->LocationURL(), server.url("/3").toString());
+        loadAndWait(m_window.get(), server.url("/sentinel"));
+        QCOMPARE(pagesAskedSince(asked), QStringList{"/sentinel"});
+        QTest::mouseClick(p.Leftml, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/3").toString(), 10000);
 
         const int before = server.requests.count("/3");
         QTest::mouseClick(p.Refreashml, Qt::LeftButton);
@@ -241,7 +253,7 @@ private slots:
         QCOMPARE(panel.result(), int(QDialog::Accepted));
         QCOMPARE(platform::BrowserSettings::homePage(), server.url("/chosen").toString());
 
-        Form1 next;
+        Form1 next(m_app->browser);
         QTRY_COMPARE_WITH_TIMEOUT(next.Web->LocationName(), QString("chosen home"), 20000);
 
         platform::InternetOptionsDialog again;
@@ -262,7 +274,7 @@ private slots:
         LocalServer server;
         server.serve("/first", "<title>first</title>");
         loadAndWait(m_window.get(), server.url("/first"));
-        Form1 second;
+        Form1 second(m_app->browser);
         second.setGeometry(0, 0, 1000, 700);
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));

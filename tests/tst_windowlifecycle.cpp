@@ -7,7 +7,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
 #include "platform/browsersettings.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -15,7 +15,7 @@
 #include <QWebEnginePage>
 
 using browser::Form1;
-using browser::WindowCount;
+namespace WindowCount = browser::WindowCount;
 
 namespace {
 bool loadAndWait(platform::WebView *web, const QUrl &url)
@@ -66,13 +66,13 @@ private slots:
                                 "<a id='open' href='/popup' target='_blank'>open</a></body></html>");
         server.serve("/popup", "<html><head><title>popup</title></head><body>new window</body></html>");
 
-        Form1 *first = Form1::open();
-        QCOMPARE(WindowCount::text(), QString("1"));
+        Form1 *first = app.browser.openWindow();
+        QCOMPARE(app.browser.windowCount(), QString("1"));
         QVERIFY(loadAndWait(first->Web, server.url("/opener")));
 
         first->Web->page()->runJavaScript("document.getElementById('open').click();");
         QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
-        QCOMPARE(WindowCount::text(), QString("2"));
+        QCOMPARE(app.browser.windowCount(), QString("2"));
         QPointer<Form1> second = openBrowserWindows().at(0) == first ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationURL(), server.url("/popup").toString(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("popup"), 20000);
@@ -80,10 +80,10 @@ private slots:
         QCOMPARE(first->Web->LocationURL(), server.url("/opener").toString());
 
         QVERIFY(second->close());
-        QCOMPARE(WindowCount::text(), QString("1"));
+        QCOMPARE(app.browser.windowCount(), QString("1"));
         QCOMPARE(app.programEnds, 0);
         QVERIFY(first->close());
-        QCOMPARE(WindowCount::text(), QString("0"));
+        QCOMPARE(app.browser.windowCount(), QString("0"));
         QCOMPARE(app.programEnds, 1);
         QVERIFY(app.boxes.isEmpty());
     }
@@ -100,19 +100,19 @@ private slots:
     {
         QFETCH(QList<int>, closingOrder);
         AppFolderFixture app;
-        QList<QPointer<Form1>> windows{Form1::open(), Form1::open(), Form1::open()};
-        QCOMPARE(WindowCount::text(), QString("3"));
+        QList<QPointer<Form1>> windows{app.browser.openWindow(), app.browser.openWindow(), app.browser.openWindow()};
+        QCOMPARE(app.browser.windowCount(), QString("3"));
         QStringList counts;
         for (int index : closingOrder) {
             windows.at(index)->close();
-            counts << WindowCount::text();
+            counts << app.browser.windowCount();
             QCOMPARE(app.programEnds, counts.last() == "0" ? 1 : 0);
         }
         QCOMPARE(counts, (QStringList{"2", "1", "0"}));
         // Without a skin library beside the program the windows opened plainly and said nothing.
         QVERIFY(app.boxes.isEmpty());
         // The favourites window came into being hidden with the first count.
-        QVERIFY(!browser::SHOUcangjia::instance()->isVisible());
+        QVERIFY(!app.browser.favourites()->isVisible());
     }
 
     void homePageComesFromTheBrowserSettings()
@@ -122,12 +122,12 @@ private slots:
         server.serve("/home", "<html><head><title>home</title></head></html>");
 
         app.copyResource(QStringLiteral(":/app/start.html"), "start.html");
-        Form1 *withStartPage = Form1::open();
+        Form1 *withStartPage = app.browser.openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(withStartPage->Web->LocationURL(),
                                   QUrl::fromLocalFile(app.filePath("start.html")).toString(), 20000);
 
         platform::BrowserSettings::setHomePage(server.url("/home").toString());
-        Form1 *withHomePage = Form1::open();
+        Form1 *withHomePage = app.browser.openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(withHomePage->Web->LocationName(), QString("home"), 20000);
         QVERIFY(server.requests.contains("/home"));
     }

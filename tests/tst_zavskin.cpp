@@ -2,7 +2,7 @@
 #include "support/testmain.h"
 #include "support/zavmutator.h"
 
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "platform/skinlibrary.h"
 #include "platform/zavskin/zavskin.h"
 

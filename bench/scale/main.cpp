@@ -5,15 +5,16 @@
 //
 // Works on a copy of the application folder; prints a Markdown table.
 
+#include "browser/browser.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
 #include "common/filelist.h"
 #include "common/programend.h"
 #include "platform/browsersettings.h"
-#include "platform/scenegraphchoice.h"
+#include "platform/webengine/scenegraphchoice.h"
 #include "platform/skinlibrary.h"
-#include "platform/webengine.h"
+#include "platform/webengine/webengine.h"
 #include "support/foldercopy.h"
 
 #include <QApplication>
@@ -82,7 +83,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "Median of " << repetitions << " repetitions.\n\n";
     out << "| Favourites in the folder | List refresh (ms) | Per bookmark (µs) |\n|---|---|---|\n";
-    browser::SHOUcangjia *favourites = browser::SHOUcangjia::instance();
+    browser::Browser browser;
+    browser::SHOUcangjia *favourites = browser.favourites();
     for (int count : {100, 1000, 10000}) {
         fillFavourites(folder.filePath(QStringLiteral("收藏")), count);
         favourites->File1->setPath(folder.filePath(QStringLiteral("收藏")));
@@ -101,7 +103,7 @@ int main(int argc, char *argv[])
     int opened = 0;
     for (int windows : {1, 5, 20}) {
         for (; opened < windows; ++opened) {
-            browser::Form1::open();
+            browser.openWindow();
         }
         QElapsedTimer settle;
         settle.start();

@@ -1,12 +1,9 @@
 #include "browser/favourites/bookmarkfiles.h"
 
 #include "common/applicationfolder.h"
-#include "common/failure.h"
 #include "platform/filesystem.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace browser::BookmarkFiles {
 
@@ -51,23 +48,9 @@ QByteArray fileContent(const QString &title, const QString &refresh, const QByte
 
 void writeBookmark(const QString &title, const QString &refresh, const QByteArray &encoding)
 {
-    const QString folder = favouritesFolder();
-    if (!QFileInfo(folder).isDir()) {
-        throw common::Failure(QStringLiteral("找不到收藏夹 %1").arg(folder));
-    }
     // A title can never name a file outside the favourites folder.
     platform::FileSystem::checkPortableName(title + QStringLiteral(".html"));
     platform::FileSystem::replaceAtomically(bookmarkFilePath(title), fileContent(title, refresh, encoding));
-}
-
-void deleteBookmark(const QString &listedPath)
-{
-    platform::FileSystem::removeFile(listedPath);
-}
-
-void openBookmark(platform::WebView *web, const QString &listedPath)
-{
-    web->Navigate(listedPath);
 }
 
 } // namespace browser::BookmarkFiles

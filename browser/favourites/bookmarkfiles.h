@@ -3,10 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform {
-class WebView;
-}
-
 namespace browser {
 
 // The favourites folder beside the program and its bookmark files: one small page per favourite,
@@ -28,9 +24,6 @@ QByteArray fileContent(const QString &title, const QString &refreshLine, const Q
 
 // Writes the bookmark in one step: a failure leaves any earlier bookmark of that title whole.
 void writeBookmark(const QString &title, const QString &refreshLine, const QByteArray &encoding = {});
-
-void deleteBookmark(const QString &listedPath);
-void openBookmark(platform::WebView *web, const QString &listedPath);
 
 } // namespace BookmarkFiles
 

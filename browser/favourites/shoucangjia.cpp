@@ -1,79 +1,50 @@
 #include "browser/favourites/shoucangjia.h"
 
+#include "browser/browser.h"
 #include "browser/favourites/bookmarkfiles.h"
 #include "browser/favourites/tianjia.h"
-#include "browser/window/form1.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/filelist.h"
 #include "common/messagebox.h"
-#include "common/windowplacement.h"
-#include "platform/twips.h"
-#include "platform/webview.h"
+#include "platform/designedform.h"
+#include "platform/filesystem.h"
+#include "platform/webengine/webview.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace browser {
 
-using common::MessageBox;
-using platform::Twips;
+namespace MessageBox = common::MessageBox;
+using platform::designedControl;
 
 namespace {
 
-SHOUcangjia *&theInstance()
-{
-    static SHOUcangjia *window = nullptr;
-    return window;
-}
-
 QPushButton *makeButton(QWidget *window, const char *name, const QString &caption, platform::TwipsRect place)
 {
-    auto *button = new QPushButton(caption, window);
-    button->setObjectName(QString::fromLatin1(name));
+    auto *button = designedControl<QPushButton>(window, name, place, caption);
     button->setFont(common::songtiFont(10.5));
-    Twips::place(button, place);
     return button;
 }
 
 } // namespace
 
-SHOUcangjia *SHOUcangjia::instance()
-{
-    if (!theInstance()) {
-        theInstance() = new SHOUcangjia;
-    }
-    return theInstance();
-}
-
-void SHOUcangjia::resetForTesting()
-{
-    delete theInstance();
-    theInstance() = nullptr;
-}
-
-SHOUcangjia::SHOUcangjia()
-    : File1(new common::FileList(this))
+SHOUcangjia::SHOUcangjia(Browser &browser)
+    : File1(designedControl<common::FileList>(this, "File1", {120, 120, 4095, 2250}))
     , Command1(makeButton(this, "Command1", QStringLiteral("转 到"), {120, 2520, 1215, 375}))
     , Command2(makeButton(this, "Command2", QStringLiteral("添 加"), {1560, 2520, 1215, 375}))
     , Command3(makeButton(this, "Command3", QStringLiteral("删 除"), {3000, 2520, 1215, 375}))
-    , cks(new QLineEdit(QStringLiteral("0"), this))
+    , cks(designedControl<QLineEdit>(this, "cks", {1080, 2400, 615, 270}, QStringLiteral("0")))
+    , m_browser(browser)
 {
     setObjectName(QStringLiteral("SHOUcangjia"));
-    setWindowTitle(QStringLiteral("收藏"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/shoucang3.png")));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    resize(Twips::toPixels(4350), Twips::toPixels(2985));
-    common::centreOnFirstShow(this);
+    platform::setUpToolWindow(this, QStringLiteral("收藏"), QIcon(QStringLiteral(":/pictures/shoucang3.png")), 4350,
+                              2985);
 
-    File1->setObjectName(QStringLiteral("File1"));
     File1->setSuffix(QStringLiteral(".html"));
-    File1->clear();
-    Twips::place(File1, {120, 120, 4095, 2250});
-    cks->setObjectName(QStringLiteral("cks"));
-    Twips::place(cks, {1080, 2400, 615, 270});
     cks->hide();
 
     setTabOrder(File1, Command1);
@@ -87,16 +58,34 @@ SHOUcangjia::SHOUcangjia()
     connect(Command3, &QPushButton::clicked, this, &SHOUcangjia::remove);
 }
 
+SHOUcangjia::~SHOUcangjia()
+{
+    delete m_addDialog.data();
+}
+
+Tianjia *SHOUcangjia::addDialog()
+{
+    if (!m_addDialog) {
+        m_addDialog = new Tianjia([this] { refreshList(); });
+    }
+    return m_addDialog;
+}
+
+Tianjia *SHOUcangjia::existingAddDialog() const
+{
+    return m_addDialog;
+}
+
 void SHOUcangjia::favouritesButton(platform::WebView *web)
 {
     common::ErrorPolicy::continueOnError({
-        [] { instance()->File1->setPath(BookmarkFiles::favouritesFolder()); },
-        [web] { Tianjia::instance()->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL()); },
+        [this] { File1->setPath(BookmarkFiles::favouritesFolder()); },
+        [this, web] { addDialog()->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL()); },
         // Brought to the front too: it may already be open behind a browser window.
-        [] {
-            instance()->show();
-            instance()->raise();
-            instance()->activateWindow();
+        [this] {
+            show();
+            raise();
+            activateWindow();
         },
     });
 }
@@ -115,17 +104,14 @@ void SHOUcangjia::goTo()
 {
     common::ErrorPolicy::messageBox(QStringLiteral("错误"), MessageBox::Icon::None, [this] {
         // A new window every time; its load step runs before the bookmark replaces its home page.
-        auto *window = new Form1;
-        BookmarkFiles::openBookmark(window->Web, listedPath());
-        window->show();
-        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        m_browser.openWindow(listedPath());
         hide();
     });
 }
 
 void SHOUcangjia::add()
 {
-    Tianjia *dialog = Tianjia::instance();
+    Tianjia *dialog = addDialog();
     dialog->show();
     dialog->raise();
 }
@@ -139,7 +125,7 @@ void SHOUcangjia::remove()
         if (answer != MessageBox::Answer::Ok) {
             return;
         }
-        BookmarkFiles::deleteBookmark(listedPath());
+        platform::FileSystem::removeFile(listedPath());
         refreshList();
     });
 }
@@ -154,6 +140,5 @@ void SHOUcangjia::closeEvent(QCloseEvent *event)
     }
     event->accept();
 }
-
 
 } // namespace browser

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -14,20 +15,27 @@ class WebView;
 
 namespace browser {
 
-// The favourites window. There is one, made hidden at its first use and never destroyed while the
-// program runs, because it carries the program-wide count of browser windows.
+class Browser;
+class Tianjia;
+
+// The favourites window. The browser has one, made hidden at its first use and never destroyed while
+// the program runs, because it carries the program-wide count of browser windows. It owns the
+// add-favourite dialog, which comes and goes.
 class SHOUcangjia : public QWidget
 {
     Q_OBJECT
 public:
-    static SHOUcangjia *instance();
-
-    // For tests: drop the one instance so the next use starts afresh.
-    static void resetForTesting();
+    explicit SHOUcangjia(Browser &browser);
+    ~SHOUcangjia() override;
 
     // A browser window's favourites button: list the favourites folder, offer that window's page
     // to the add dialog, and show this window.
-    static void favouritesButton(platform::WebView *web);
+    void favouritesButton(platform::WebView *web);
+
+    // The add dialog, made hidden with empty fields when there is none.
+    Tianjia *addDialog();
+    // The add dialog if there is one now, else null.
+    Tianjia *existingAddDialog() const;
 
     // Re-reads the listed folder, so files added or removed since show.
     void refreshList();
@@ -42,13 +50,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    SHOUcangjia();
-
     void goTo();
     void add();
     void remove();
     QString listedPath() const;
 
+    Browser &m_browser;
+    QPointer<Tianjia> m_addDialog;
 };
 
 } // namespace browser

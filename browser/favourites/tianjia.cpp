@@ -1,40 +1,28 @@
 #include "browser/favourites/tianjia.h"
 
 #include "browser/favourites/bookmarkfiles.h"
-#include "browser/favourites/shoucangjia.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
-#include "common/windowplacement.h"
-#include "platform/twips.h"
+#include "platform/designedform.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace browser {
 
-using common::MessageBox;
-using platform::Twips;
+namespace MessageBox = common::MessageBox;
+using platform::designedControl;
 
 const QString Tianjia::placeholderAddress = QStringLiteral("http://address.invalid/");
 
 namespace {
 
-Tianjia *theInstance = nullptr;
-
-template<typename Control>
-Control *make(QWidget *parent, const char *name, const QString &text, platform::TwipsRect place)
-{
-    auto *control = new Control(text, parent);
-    control->setObjectName(QString::fromLatin1(name));
-    Twips::place(control, place);
-    return control;
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, platform::TwipsRect place)
 {
-    auto *label = make<QLabel>(parent, name, caption, place);
+    auto *label = designedControl<QLabel>(parent, name, place, caption);
     label->setFont(common::songtiFont(12));
     label->adjustSize();
     return label;
@@ -42,36 +30,21 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, pla
 
 } // namespace
 
-Tianjia *Tianjia::instance()
-{
-    if (!theInstance) {
-        theInstance = new Tianjia;
-    }
-    return theInstance;
-}
-
-bool Tianjia::exists()
-{
-    return theInstance != nullptr;
-}
-
-Tianjia::Tianjia()
+Tianjia::Tianjia(std::function<void()> refreshFavouritesList)
     : Label1(makeLabel(this, "Label1", QStringLiteral("标题："), {0, 120, 720, 240}))
-    , Text1(make<QLineEdit>(this, "Text1", QString(), {600, 120, 4695, 270}))
+    , Text1(designedControl<QLineEdit>(this, "Text1", {600, 120, 4695, 270}))
     , Label2(makeLabel(this, "Label2", QStringLiteral("网址："), {0, 480, 720, 240}))
-    , Text2(make<QLineEdit>(this, "Text2", QString(), {600, 480, 4695, 270}))
-    , Command1(make<QPushButton>(this, "Command1", QStringLiteral("确 定"), {5400, 120, 1095, 255}))
-    , Command2(make<QPushButton>(this, "Command2", QStringLiteral("取 消"), {5400, 480, 1095, 255}))
-    , Text3(make<QLineEdit>(this, "Text3", BookmarkFiles::refreshLine(placeholderAddress), {120, 960, 6255, 270}))
+    , Text2(designedControl<QLineEdit>(this, "Text2", {600, 480, 4695, 270}))
+    , Command1(designedControl<QPushButton>(this, "Command1", {5400, 120, 1095, 255}, QStringLiteral("确 定")))
+    , Command2(designedControl<QPushButton>(this, "Command2", {5400, 480, 1095, 255}, QStringLiteral("取 消")))
+    , Text3(designedControl<QLineEdit>(this, "Text3", {120, 960, 6255, 270},
+                                       BookmarkFiles::refreshLine(placeholderAddress)))
+    , m_refreshFavouritesList(std::move(refreshFavouritesList))
 {
     setObjectName(QStringLiteral("Tianjia"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("添加"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/shoucang3.png")));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    resize(Twips::toPixels(6525), Twips::toPixels(870));
-    common::centreOnFirstShow(this);
+    platform::setUpToolWindow(this, QStringLiteral("添加"), QIcon(QStringLiteral(":/pictures/shoucang3.png")), 6525,
+                              870);
     Text3->hide();
     // Neither button answers Enter or Esc.
     Command1->setAutoDefault(false);
@@ -83,13 +56,6 @@ Tianjia::Tianjia()
 
     connect(Command1, &QPushButton::clicked, this, &Tianjia::save);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-}
-
-Tianjia::~Tianjia()
-{
-    if (theInstance == this) {
-        theInstance = nullptr;
-    }
 }
 
 void Tianjia::prefill(const QString &title, const QString &address)
@@ -111,11 +77,10 @@ void Tianjia::save()
     common::ErrorPolicy::messageBox(QStringLiteral("错误"), MessageBox::Icon::Stop, [this] {
         const QString refresh = Text3->text().replace(placeholderAddress, Text2->text());
         BookmarkFiles::writeBookmark(Text1->text(), refresh);
-        SHOUcangjia::instance()->refreshList();
+        m_refreshFavouritesList();
         MessageBox::show(QStringLiteral("收藏添加成功！"), QStringLiteral("提示"));
         close();
     });
 }
-
 
 } // namespace browser

@@ -2,21 +2,22 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace browser {
 
-// The add-favourite dialog. One at a time: destroyed after a save, a cancel or a close, and made
-// afresh with empty fields at its next use.
+// The add-favourite dialog. The favourites window keeps at most one: it is destroyed after a save,
+// a cancel or a close, and made afresh with empty fields at its next use.
 class Tianjia : public QWidget
 {
     Q_OBJECT
 public:
-    // Makes the dialog, hidden, if there is none.
-    static Tianjia *instance();
-    static bool exists();
+    // Made hidden; a save calls back so that the favourites list shows the new file.
+    explicit Tianjia(std::function<void()> refreshFavouritesList);
 
     // The fixed address that the refresh-line template holds in place of the real one.
     static const QString placeholderAddress;
@@ -31,13 +32,10 @@ public:
     QPushButton *const Command2;
     QLineEdit *const Text3;
 
-    ~Tianjia() override;
-
 private:
-    Tianjia();
-
     void save();
 
+    std::function<void()> m_refreshFavouritesList;
 };
 
 } // namespace browser

@@ -1,8 +1,8 @@
 #include "browser/splash/form2.h"
 
+#include "browser/browser.h"
+#include "browser/controls/picturebox.h"
 #include "browser/splash/splashpicture.h"
-#include "browser/window/form1.h"
-#include "browser/window/picturebox.h"
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
@@ -13,11 +13,12 @@
 
 namespace browser {
 
-using platform::Twips;
+namespace Twips = platform::Twips;
 
-Form2::Form2()
+Form2::Form2(Browser &browser)
     : Image1(new PictureBox(this))
     , Timer1(new QTimer(this))
+    , m_browser(browser)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("我的最爱"));
@@ -43,9 +44,9 @@ Form2::Form2()
     Timer1->start();
 }
 
-Form2 *Form2::start()
+Form2 *Form2::start(Browser &browser)
 {
-    auto *splash = new Form2;
+    auto *splash = new Form2(browser);
     splash->load();
     // The tick may already have come while the load step's message box was open.
     if (!splash->m_ticked) {
@@ -57,7 +58,7 @@ Form2 *Form2::start()
 
 void Form2::load()
 {
-    common::ErrorPolicy::none([] { Form1::open(); });
+    common::ErrorPolicy::passToTopLevel([this] { m_browser.openWindow(); });
 
     const bool loaded = common::ErrorPolicy::silentStop(
         [this] { Image1->setPicture(QPixmap::fromImage(m_userPicture.get())); });

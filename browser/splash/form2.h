@@ -9,6 +9,7 @@ class QTimer;
 
 namespace browser {
 
+class Browser;
 class PictureBox;
 
 // The start-up splash: opens the first browser window, shows the user's picture above it and
@@ -17,10 +18,10 @@ class Form2 : public QWidget
 {
     Q_OBJECT
 public:
-    Form2();
+    explicit Form2(Browser &browser);
 
     // Makes the splash, runs its load step and shows it: how the program starts.
-    static Form2 *start();
+    static Form2 *start(Browser &browser);
 
     PictureBox *const Image1;
     QTimer *const Timer1;
@@ -29,6 +30,7 @@ private:
     void load();
     void tick();
 
+    Browser &m_browser;
     bool m_ticked = false;
     // The user's picture, read on another thread while the browser window opens.
     std::future<QImage> m_userPicture;

@@ -1,9 +1,9 @@
 #include "browser/window/addressbar.h"
 
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "browser/window/sitekeywords.h"
 #include "common/errorpolicy.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,7 +18,7 @@ AddressBar::AddressBar(QLineEdit *field, PictureBox *goButton, platform::WebView
     , m_web(web)
 {
     m_field->installEventFilter(this);
-    connect(goButton, &PictureBox::clicked, this, [this] { common::ErrorPolicy::none([this] { go(); }); });
+    connect(goButton, &PictureBox::clicked, this, [this] { common::ErrorPolicy::passToTopLevel([this] { go(); }); });
 }
 
 void AddressBar::go()
@@ -44,7 +44,7 @@ bool AddressBar::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                common::ErrorPolicy::none([this] { go(); });
+                common::ErrorPolicy::passToTopLevel([this] { go(); });
             }
         }
     }

@@ -1,21 +1,22 @@
 #include "browser/window/form1.h"
 
+#include "browser/browser.h"
+#include "browser/controls/picturebox.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/addressbar.h"
 #include "browser/window/hoverpictures.h"
 #include "browser/window/pagetracker.h"
-#include "browser/window/picturebox.h"
 #include "browser/window/resizestep.h"
 #include "browser/window/toolbarcommands.h"
-#include "browser/window/windowcount.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/programend.h"
 #include "common/siteaddresses.h"
+#include "platform/designedform.h"
 #include "platform/progressbar.h"
 #include "platform/skinlibrary.h"
 #include "platform/twips.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -24,7 +25,7 @@
 
 namespace browser {
 
-using platform::Twips;
+namespace Twips = platform::Twips;
 
 namespace {
 
@@ -36,32 +37,21 @@ platform::SkinLibrary &skinLibrary()
 
 QLineEdit *makeAddressField(QWidget *window)
 {
-    auto *field = new QLineEdit(window);
-    field->setObjectName(QStringLiteral("URLtxt"));
+    auto *field = platform::designedControl<QLineEdit>(window, "URLtxt", {3720, 240, 3735, 270});
     field->setFont(common::songtiFont(12));
     // The frame pictures draw its border.
     field->setFrame(false);
-    Twips::place(field, {3720, 240, 3735, 270});
     return field;
-}
-
-template<typename Control>
-Control *makeControl(QWidget *window, const char *name, platform::TwipsRect place)
-{
-    auto *control = new Control(window);
-    control->setObjectName(QString::fromLatin1(name));
-    Twips::place(control, place);
-    return control;
 }
 
 } // namespace
 
-Form1::Form1(QWidget *parent)
-    : QWidget(parent)
-    , pictures(this)
-    , Web(makeControl<platform::WebView>(this, "Web", {120, 720, 9615, 4575}))
-    , Jindutiao(makeControl<platform::ProgressBar>(this, "Jindutiao", {120, 5280, 9615, 255}))
+Form1::Form1(Browser &browser)
+    : pictures(this)
+    , Web(platform::designedControl<platform::WebView>(this, "Web", {120, 720, 9615, 4575}))
+    , Jindutiao(platform::designedControl<platform::ProgressBar>(this, "Jindutiao", {120, 5280, 9615, 255}))
     , URLtxt(makeAddressField(this))
+    , m_browser(browser)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -77,19 +67,12 @@ Form1::Form1(QWidget *parent)
     new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
     new PageTracker(Web, Jindutiao, URLtxt, this);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
-    connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { SHOUcangjia::favouritesButton(Web); });
+    connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { m_browser.favourites()->favouritesButton(Web); });
 
     load();
 }
 
 Form1::~Form1() = default;
-
-Form1 *Form1::open()
-{
-    auto *window = new Form1;
-    window->showMaximized();
-    return window;
-}
 
 QString Form1::initialTitle()
 {
@@ -99,7 +82,7 @@ QString Form1::initialTitle()
 void Form1::load()
 {
     common::ErrorPolicy::continueOnError({
-        [] { WindowCount::countIn(); },
+        [this] { m_browser.countIn(); },
         [] { skinLibrary().attach(QStringLiteral("Vovu.zav"), QString()); },
         [this] { Web->GoHome(); },
     });
@@ -107,23 +90,23 @@ void Form1::load()
 
 void Form1::unload()
 {
-    if (WindowCount::countOut() == QLatin1String("0")) {
+    if (m_browser.countOut() == QLatin1String("0")) {
         common::ProgramEnd::end();
     }
 }
 
 void Form1::onNewWindow2(platform::WebView **ppDisp, bool *)
 {
-    common::ErrorPolicy::none([ppDisp] {
-        auto *window = new Form1;
+    common::ErrorPolicy::passToTopLevel([this, ppDisp] {
+        Form1 *window = m_browser.createWindow();
         *ppDisp = window->Web;
-        window->showMaximized();
+        m_browser.showWindow(window);
     });
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    common::ErrorPolicy::none([this] { unload(); });
+    common::ErrorPolicy::passToTopLevel([this] { unload(); });
     event->accept();
 }
 

@@ -13,21 +13,19 @@ class WebView;
 
 namespace browser {
 
+class Browser;
 class HoverPictures;
 class ToolbarCommands;
 
-// A browser window. Any number may be open; each counts itself in at its load step and out at its
-// close, and the close that leaves none open ends the program.
+// A browser window. Any number may be open, all opened through the one Browser; each counts itself
+// in at its load step and out at its close, and the close that leaves none open ends the program.
 class Form1 : public QWidget
 {
     Q_OBJECT
 public:
     // Creates the window and runs its load step: count in, skin, home page.
-    explicit Form1(QWidget *parent = nullptr);
+    explicit Form1(Browser &browser);
     ~Form1() override;
-
-    // Opens a further browser window: a new instance, shown maximized, modeless and without an owner.
-    static Form1 *open();
 
     static QString initialTitle();
 
@@ -51,6 +49,7 @@ private:
     void onNewWindow2(platform::WebView **ppDisp, bool *cancel);
     void layOut();
 
+    Browser &m_browser;
     HoverPictures *m_hover = nullptr;
     ToolbarCommands *m_commands = nullptr;
 };

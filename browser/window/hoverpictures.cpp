@@ -1,6 +1,6 @@
 #include "browser/window/hoverpictures.h"
 
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 
 namespace browser {
 

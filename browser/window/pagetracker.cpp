@@ -3,7 +3,7 @@
 #include "common/errorpolicy.h"
 #include "common/siteaddresses.h"
 #include "platform/progressbar.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QLineEdit>
 
@@ -16,11 +16,11 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
     , m_address(address)
     , m_window(window)
 {
-    using common::ErrorPolicy::none;
+    using common::ErrorPolicy::passToTopLevel;
     connect(web, &platform::WebView::ProgressChange, this,
-            [this](int progress, int progressMax) { none([&] { progressChange(progress, progressMax); }); });
-    connect(web, &platform::WebView::DownloadBegin, this, [this] { none([this] { downloadBegin(); }); });
-    connect(web, &platform::WebView::DownloadComplete, this, [this] { none([this] { downloadComplete(); }); });
+            [this](int progress, int progressMax) { passToTopLevel([&] { progressChange(progress, progressMax); }); });
+    connect(web, &platform::WebView::DownloadBegin, this, [this] { passToTopLevel([this] { downloadBegin(); }); });
+    connect(web, &platform::WebView::DownloadComplete, this, [this] { passToTopLevel([this] { downloadComplete(); }); });
 }
 
 QString PageTracker::titleFor(const QString &pageName)

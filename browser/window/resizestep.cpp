@@ -5,7 +5,7 @@
 
 namespace browser {
 
-using platform::Twips;
+namespace Twips = platform::Twips;
 
 bool runResizeStep(const ResizeControls &c, float outerWidth, float outerHeight)
 {

@@ -1,13 +1,13 @@
 #include "browser/window/toolbarcommands.h"
 
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 #include "browser/window/toolbarcontrols.h"
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
 #include "common/siteaddresses.h"
 #include "platform/processstart.h"
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include <QAction>
 #include <QCursor>
@@ -15,9 +15,9 @@
 
 namespace browser {
 
-using common::MessageBox;
+namespace MessageBox = common::MessageBox;
 using namespace common::ErrorPolicy;
-using platform::ProcessStart;
+namespace ProcessStart = platform::ProcessStart;
 
 const QString ToolbarCommands::internetOptionsCommand =
     QStringLiteral("RunDll32.exe shell32.dll,Control_RunDLL inetcpl.cpl");
@@ -48,8 +48,8 @@ ToolbarCommands::ToolbarCommands(const ToolbarControls &controls, platform::WebV
     onClick(controls.Stopml, [web] { continueOnError({[web] { web->Stop(); }}); });
     onClick(controls.Homeml,
             [web] { continueOnError({[web] { web->Navigate2(common::SiteAddresses::portalStartPage); }}); });
-    onClick(controls.Moreml, [this] { none([this] { popUp(More1); }); });
-    onClick(controls.Quorin, [this] { none([this] { popUp(Velto); }); });
+    onClick(controls.Moreml, [this] { passToTopLevel([this] { popUp(More1); }); });
+    onClick(controls.Quorin, [this] { passToTopLevel([this] { popUp(Velto); }); });
 }
 
 ToolbarCommands::~ToolbarCommands() = default;
@@ -82,7 +82,7 @@ QString ToolbarCommands::splashPictureHint()
 
 void ToolbarCommands::Wodezuiai()
 {
-    none([] { MessageBox::show(splashPictureHint(), QStringLiteral("提示")); });
+    passToTopLevel([] { MessageBox::show(splashPictureHint(), QStringLiteral("提示")); });
 }
 
 void ToolbarCommands::SHEzhi()
@@ -93,7 +93,7 @@ void ToolbarCommands::SHEzhi()
 
 void ToolbarCommands::Guanyu()
 {
-    none([] { MessageBox::show(aboutText(), QStringLiteral("关于")); });
+    passToTopLevel([] { MessageBox::show(aboutText(), QStringLiteral("关于")); });
 }
 
 void ToolbarCommands::pf()
@@ -108,12 +108,12 @@ void ToolbarCommands::Ybug()
 
 void ToolbarCommands::Toupiao()
 {
-    none([this] { m_web->Navigate2(common::SiteAddresses::productSite); });
+    passToTopLevel([this] { m_web->Navigate2(common::SiteAddresses::productSite); });
 }
 
 void ToolbarCommands::Veltobbs()
 {
-    none([this] { m_web->Navigate2(common::SiteAddresses::productForum); });
+    passToTopLevel([this] { m_web->Navigate2(common::SiteAddresses::productForum); });
 }
 
 } // namespace browser

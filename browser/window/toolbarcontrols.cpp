@@ -1,7 +1,7 @@
 #include "browser/window/toolbarcontrols.h"
 
-#include "browser/window/picturebox.h"
-#include "platform/twips.h"
+#include "browser/controls/picturebox.h"
+#include "platform/designedform.h"
 
 namespace browser {
 
@@ -9,10 +9,8 @@ namespace {
 
 PictureBox *holder(QWidget *window, const char *name, float left, float top)
 {
-    auto *box = new PictureBox(window);
-    box->setObjectName(QString::fromLatin1(name));
+    auto *box = platform::designedControl<PictureBox>(window, name, {left, top, 480, 480});
     box->setPicture(QPixmap(QStringLiteral(":/pictures/%1.png").arg(QString::fromLatin1(name).toLower())));
-    platform::Twips::place(box, {left, top, 480, 480});
     box->hide();
     return box;
 }
@@ -20,12 +18,10 @@ PictureBox *holder(QWidget *window, const char *name, float left, float top)
 PictureBox *visible(QWidget *window, const char *name, platform::TwipsRect place, const QString &toolTip,
                     const PictureBox *normal)
 {
-    auto *box = new PictureBox(window);
-    box->setObjectName(QString::fromLatin1(name));
+    auto *box = platform::designedControl<PictureBox>(window, name, place);
     box->setStretch(true);
     box->setToolTip(toolTip);
     box->setPicture(normal->picture());
-    platform::Twips::place(box, place);
     return box;
 }
 

@@ -2,21 +2,21 @@
 
 #include <QString>
 
+class QLineEdit;
+
 namespace browser {
 
-// The number of open browser windows, kept as decimal text in the favourites window's hidden field.
-class WindowCount
-{
-public:
-    // The numeric value of a text: its leading number, or 0 when it does not begin with one.
-    static double valueOf(const QString &text);
-    // The shortest decimal text of a value, without spaces.
-    static QString textOf(double value);
+// The number of open browser windows, kept as decimal text in a hidden field of the favourites window.
+namespace WindowCount {
 
-    static void countIn();
-    // Gives the field's text after counting out.
-    static QString countOut();
-    static QString text();
-};
+// The numeric value of a text: its leading number, or 0 when it does not begin with one.
+double valueOf(const QString &text);
+// The shortest decimal text of a value, without spaces.
+QString textOf(double value);
+
+// Reads the field as a number, adds to it, writes it back and gives the field's new text.
+QString add(QLineEdit *field, double change);
+
+} // namespace WindowCount
 
 } // namespace browser

@@ -1,6 +1,5 @@
 #include "appfolderfixture.h"
 
-#include "browser/favourites/shoucangjia.h"
 #include "common/applicationfolder.h"
 #include "common/programend.h"
 
@@ -21,7 +20,6 @@ AppFolderFixture::~AppFolderFixture()
     common::ApplicationFolder::setPathForTesting(QString());
     common::MessageBox::setResponderForTesting({});
     common::ProgramEnd::setHandlerForTesting({});
-    browser::SHOUcangjia::resetForTesting();
 }
 
 void AppFolderFixture::writeFile(const QString &name, const QByteArray &bytes) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/browser.h"
 #include "common/messagebox.h"
 
 #include <QList>
@@ -7,7 +8,7 @@
 #include <QTemporaryDir>
 
 // A fresh application folder for one test, with every message box recorded and answered,
-// and the program's end recorded instead of ending the test.
+// and the program's end recorded instead of ending the test, and the browser that owns its windows.
 class AppFolderFixture
 {
 public:
@@ -22,6 +23,9 @@ public:
     QList<common::MessageBox::Request> boxes;
     common::MessageBox::Answer answer = common::MessageBox::Answer::Ok;
     int programEnds = 0;
+
+    // The owner of the browser windows that a test opens; gone with the fixture.
+    browser::Browser browser;
 
 private:
     QTemporaryDir m_dir;

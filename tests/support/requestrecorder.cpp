@@ -1,6 +1,6 @@
 #include "requestrecorder.h"
 
-#include "platform/webengine.h"
+#include "platform/webengine/webengine.h"
 
 #include <QWebEngineProfile>
 

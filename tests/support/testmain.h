@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/scenegraphchoice.h"
-#include "platform/webengine.h"
+#include "platform/webengine/scenegraphchoice.h"
+#include "platform/webengine/webengine.h"
 
 #include <QApplication>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "browser/window/picturebox.h"
+#include "browser/controls/picturebox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

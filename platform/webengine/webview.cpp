@@ -1,9 +1,9 @@
-#include "platform/webview.h"
+#include "platform/webengine/webview.h"
 
 #include "common/applicationfolder.h"
 #include "common/failure.h"
 #include "platform/browsersettings.h"
-#include "platform/webengine.h"
+#include "platform/webengine/webengine.h"
 
 #include <QAuthenticator>
 #include <QDialog>

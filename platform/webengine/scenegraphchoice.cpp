@@ -1,4 +1,4 @@
-#include "platform/scenegraphchoice.h"
+#include "platform/webengine/scenegraphchoice.h"
 
 #include <QDir>
 #include <QOffscreenSurface>
@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-namespace platform {
+namespace platform::SceneGraphChoice {
 
 namespace {
 
@@ -36,9 +36,21 @@ QString openGlRenderer()
     return renderer;
 }
 
+Facts factsOfThisMachine()
+{
+    Facts facts;
+    facts.userChose = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    facts.graphicsDevice = graphicsDevicePresent();
+    // Making a context costs time at every start; without a device there is nothing to ask.
+    if (!facts.userChose && facts.graphicsDevice) {
+        facts.openGlRenderer = openGlRenderer();
+    }
+    return facts;
+}
+
 } // namespace
 
-bool SceneGraphChoice::softwareWanted(const Facts &facts)
+bool softwareWanted(const Facts &facts)
 {
     if (facts.userChose) {
         return false;
@@ -58,23 +70,11 @@ bool SceneGraphChoice::softwareWanted(const Facts &facts)
     return false;
 }
 
-SceneGraphChoice::Facts SceneGraphChoice::factsOfThisMachine()
-{
-    Facts facts;
-    facts.userChose = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
-    facts.graphicsDevice = graphicsDevicePresent();
-    // Making a context costs time at every start; without a device there is nothing to ask.
-    if (!facts.userChose && facts.graphicsDevice) {
-        facts.openGlRenderer = openGlRenderer();
-    }
-    return facts;
-}
-
-void SceneGraphChoice::apply()
+void apply()
 {
     if (softwareWanted(factsOfThisMachine())) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 }
 
-} // namespace platform
+} // namespace platform::SceneGraphChoice

@@ -1,0 +1,67 @@
+#include "browser/browser.h"
+
+#include "browser/favourites/shoucangjia.h"
+#include "browser/window/form1.h"
+#include "browser/window/windowcount.h"
+#include "platform/webengine/webview.h"
+
+#include <QLineEdit>
+
+namespace browser {
+
+Browser::Browser() = default;
+
+Browser::~Browser()
+{
+    delete m_favourites.data();
+}
+
+SHOUcangjia *Browser::favourites()
+{
+    if (!m_favourites) {
+        m_favourites = new SHOUcangjia(*this);
+    }
+    return m_favourites;
+}
+
+Form1 *Browser::createWindow()
+{
+    return new Form1(*this);
+}
+
+void Browser::showWindow(Form1 *window)
+{
+    window->showMaximized();
+}
+
+Form1 *Browser::openWindow()
+{
+    Form1 *window = createWindow();
+    showWindow(window);
+    return window;
+}
+
+Form1 *Browser::openWindow(const QString &address)
+{
+    Form1 *window = createWindow();
+    window->Web->Navigate(address);
+    showWindow(window);
+    return window;
+}
+
+QString Browser::windowCount()
+{
+    return favourites()->cks->text();
+}
+
+QString Browser::countIn()
+{
+    return WindowCount::add(favourites()->cks, 1);
+}
+
+QString Browser::countOut()
+{
+    return WindowCount::add(favourites()->cks, -1);
+}
+
+} // namespace browser
