@@ -49,6 +49,19 @@ Form1 *Browser::openWindow(const QString &address)
     return window;
 }
 
+Form1 *Browser::openWindows(const QStringList &addresses)
+{
+    if (addresses.isEmpty()) {
+        return openWindow();
+    }
+    Form1 *first = nullptr;
+    for (const QString &address : addresses) {
+        Form1 *window = openWindow(address);
+        first = first ? first : window;
+    }
+    return first;
+}
+
 QString Browser::windowCount()
 {
     return favourites()->cks->text();

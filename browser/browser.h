@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 namespace browser {
 
@@ -32,6 +33,8 @@ public:
     Form1 *openWindow();
     // A new browser window sent on to this address in place of its home page, shown.
     Form1 *openWindow(const QString &address);
+    // A window for each address, or one on the home page when there is none; gives the first.
+    Form1 *openWindows(const QStringList &addresses);
 
     // The window count as its field holds it; counting gives back the field's new text.
     QString windowCount();

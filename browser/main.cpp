@@ -1,10 +1,15 @@
 #include "browser/browser.h"
 #include "browser/splash/form2.h"
+#include "browser/startaddresses.h"
+#include "browser/window/form1.h"
+#include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
+#include "platform/instance/runninginstance.h"
 #include "platform/webengine/scenegraphchoice.h"
 #include "platform/webengine/webengine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 
 int main(int argc, char *argv[])
@@ -12,12 +17,29 @@ int main(int argc, char *argv[])
     platform::WebEngine::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorincom"));
+
+    // Links from other programs: a browser already running from this folder opens them, without a
+    // second splash, and this start ends here.
+    const QStringList addresses = browser::startAddresses(QApplication::arguments().mid(1), QDir::currentPath());
+    platform::RunningInstance instance(common::ApplicationFolder::path());
+    if (instance.handOver(addresses)) {
+        return 0;
+    }
+    instance.listen();
+
     platform::SceneGraphChoice::apply();
     // The program ends when its last browser window closes, not when the last window of any kind does.
     QApplication::setQuitOnLastWindowClosed(false);
 
     browser::Browser browser;
-    common::ErrorPolicy::passToTopLevel([&browser] { browser::Form2::start(browser); });
+    QObject::connect(&instance, &platform::RunningInstance::addressesArrived, &app, [&browser](const QStringList &more) {
+        common::ErrorPolicy::passToTopLevel([&] {
+            browser::Form1 *window = browser.openWindows(more);
+            window->raise();
+            window->activateWindow();
+        });
+    });
+    common::ErrorPolicy::passToTopLevel([&] { browser::Form2::start(browser, addresses); });
     const int exitCode = QApplication::exec();
 
     // Every window goes with the program; none of their close steps run.

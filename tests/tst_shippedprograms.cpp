@@ -129,6 +129,44 @@ private slots:
         QCOMPARE(browser->exitCode(), 0);
     }
 
+    void addressesFromOtherProgramsOpenInWindows()
+    {
+        LocalServer server;
+        server.serve("/home.html", page("首页"));
+        for (const char *name : {"/a.html", "/b.html", "/c.html"}) {
+            server.serve(name, page(QString::fromLatin1(name).mid(1, 1)));
+        }
+        ShippedApp app;
+        app.setHomePage(server.url("/home.html"));
+
+        // The first address takes the first window's place of the home page.
+        QProcess *browser = app.start(QStringLiteral("Quorincom"), {server.url("/a.html").toString()});
+        const XDisplay::Window first = browserWindowAfterSplash(browser, "a");
+        QVERIFY(first.id);
+        QVERIFY(windowsTitled(browser, browserTitle("首页")).isEmpty());
+
+        // A second start hands its addresses over and ends; the running browser opens them, no splash.
+        QProcess *second = app.start(QStringLiteral("Quorincom"),
+                                     {server.url("/b.html").toString(), server.url("/c.html").toString()});
+        QVERIFY(second->waitForFinished(slow));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle("b")).size() == 1, slow);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle("c")).size() == 1, slow);
+        QVERIFY(server.requests.contains("/b.html") && server.requests.contains("/c.html"));
+        QVERIFY(windowsTitled(browser, QStringLiteral("我的最爱")).isEmpty());
+
+        // Every window was counted: the last of the three closed ends the program.
+        for (const char *title : {"a", "b"}) {
+            x.askToClose(windowsTitled(browser, browserTitle(title)).first());
+            QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle(title)).isEmpty(), slow);
+            QVERIFY(!browser->waitForFinished(500));
+        }
+        x.askToClose(windowsTitled(browser, browserTitle("c")).first());
+        QVERIFY(browser->waitForFinished(slow));
+        QCOMPARE(browser->exitCode(), 0);
+    }
+
     void bookmarkIsAddedListedOpenedAndDeleted()
     {
         LocalServer server;

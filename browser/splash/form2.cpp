@@ -15,10 +15,11 @@ namespace browser {
 
 namespace Twips = platform::Twips;
 
-Form2::Form2(Browser &browser)
+Form2::Form2(Browser &browser, const QStringList &addresses)
     : Image1(new PictureBox(this))
     , Timer1(new QTimer(this))
     , m_browser(browser)
+    , m_addresses(addresses)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("我的最爱"));
@@ -44,9 +45,9 @@ Form2::Form2(Browser &browser)
     Timer1->start();
 }
 
-Form2 *Form2::start(Browser &browser)
+Form2 *Form2::start(Browser &browser, const QStringList &addresses)
 {
-    auto *splash = new Form2(browser);
+    auto *splash = new Form2(browser, addresses);
     splash->load();
     // The tick may already have come while the load step's message box was open.
     if (!splash->m_ticked) {
@@ -58,7 +59,7 @@ Form2 *Form2::start(Browser &browser)
 
 void Form2::load()
 {
-    common::ErrorPolicy::passToTopLevel([this] { m_browser.openWindow(); });
+    common::ErrorPolicy::passToTopLevel([this] { m_browser.openWindows(m_addresses); });
 
     const bool loaded = common::ErrorPolicy::silentStop(
         [this] { Image1->setPicture(QPixmap::fromImage(m_userPicture.get())); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <future>
@@ -18,10 +19,11 @@ class Form2 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Form2(Browser &browser);
+    // The first browser windows open the addresses given, or the home page when there are none.
+    Form2(Browser &browser, const QStringList &addresses);
 
     // Makes the splash, runs its load step and shows it: how the program starts.
-    static Form2 *start(Browser &browser);
+    static Form2 *start(Browser &browser, const QStringList &addresses = {});
 
     PictureBox *const Image1;
     QTimer *const Timer1;
@@ -31,6 +33,7 @@ private:
     void tick();
 
     Browser &m_browser;
+    const QStringList m_addresses;
     bool m_ticked = false;
     // The user's picture, read on another thread while the browser window opens.
     std::future<QImage> m_userPicture;

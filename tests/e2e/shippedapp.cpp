@@ -34,7 +34,7 @@ void ShippedApp::setHomePage(const QUrl &address) const
     store.write(QJsonDocument(QJsonObject{{"version", 1}, {"homePage", address.toString()}}).toJson());
 }
 
-QProcess *ShippedApp::start(const QString &program)
+QProcess *ShippedApp::start(const QString &program, const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto &[variable, name] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
@@ -47,7 +47,7 @@ QProcess *ShippedApp::start(const QString &program)
     process->setWorkingDirectory(m_app.path());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(m_app.filePath(program), {});
+    process->start(m_app.filePath(program), arguments);
     if (!process->waitForStarted(10000)) {
         qFatal("cannot start %s", qPrintable(program));
     }

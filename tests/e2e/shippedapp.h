@@ -19,8 +19,8 @@ public:
     // What the settings panel would store.
     void setHomePage(const QUrl &address) const;
 
-    // Started in the application folder, as a double-click there would.
-    QProcess *start(const QString &program);
+    // Started in the application folder, as a double-click there would, with these arguments.
+    QProcess *start(const QString &program, const QStringList &arguments = {});
 
 private:
     QTemporaryDir m_app;
