@@ -4,6 +4,7 @@
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
+#include "platform/chinesetexts.h"
 #include "platform/instance/runninginstance.h"
 #include "platform/webengine/scenegraphchoice.h"
 #include "platform/webengine/webengine.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     }
     instance.listen();
 
+    platform::useChineseTexts();
     platform::SceneGraphChoice::apply();
     // The program ends when its last browser window closes, not when the last window of any kind does.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -10,42 +10,43 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <array>
+#include <utility>
+
 namespace platform::BrowserSettings {
 
 namespace {
 constexpr int storeVersion = 1;
 constexpr qint64 largestStore = 64 * 1024;
-} // namespace
 
-QString storePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/InternetSettings/settings.json");
-}
+constexpr std::array searchEngineNames{
+    std::pair{SearchEngine::Baidu, "baidu"},
+    std::pair{SearchEngine::Bing, "bing"},
+    std::pair{SearchEngine::Sogou, "sogou"},
+    std::pair{SearchEngine::None, "none"},
+};
 
-QString homePage()
+// What the store holds; empty when it is missing, damaged or of another version.
+QJsonObject readStore()
 {
     QFile file(storePath());
     if (file.size() > largestStore || !file.open(QIODevice::ReadOnly)) {
-        return QString();
+        return {};
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(largestStore));
-    const QJsonObject root = document.object();
+    const QJsonObject root = QJsonDocument::fromJson(file.read(largestStore)).object();
     if (root.value(u"version").toInt() != storeVersion) {
-        return QString();
+        return {};
     }
-    return root.value(u"homePage").toString();
+    return root;
 }
 
-void setHomePage(const QString &address)
+void writeStore(QJsonObject root)
 {
     const QString path = storePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         throw common::Failure(QStringLiteral("无法创建设置文件夹 %1").arg(QFileInfo(path).absolutePath()));
     }
-    QJsonObject root;
     root.insert(u"version", storeVersion);
-    root.insert(u"homePage", address);
     const QByteArray bytes = QJsonDocument(root).toJson();
 
     QSaveFile file(path);
@@ -58,6 +59,52 @@ void setHomePage(const QString &address)
     }
     if (!file.commit()) {
         throw common::Failure(QStringLiteral("无法保存设置：%1").arg(file.errorString()));
+    }
+}
+
+// One setting changed, the others kept as they are.
+void writeSetting(const QString &key, const QString &value)
+{
+    QJsonObject root = readStore();
+    root.insert(key, value);
+    writeStore(root);
+}
+
+} // namespace
+
+QString storePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/InternetSettings/settings.json");
+}
+
+QString homePage()
+{
+    return readStore().value(u"homePage").toString();
+}
+
+void setHomePage(const QString &address)
+{
+    writeSetting(QStringLiteral("homePage"), address);
+}
+
+SearchEngine searchEngine()
+{
+    const QString name = readStore().value(u"searchEngine").toString();
+    for (const auto &[engine, engineName] : searchEngineNames) {
+        if (name == QLatin1String(engineName)) {
+            return engine;
+        }
+    }
+    return SearchEngine::Baidu;
+}
+
+void setSearchEngine(SearchEngine engine)
+{
+    for (const auto &[known, name] : searchEngineNames) {
+        if (known == engine) {
+            writeSetting(QStringLiteral("searchEngine"), QString::fromLatin1(name));
+        }
     }
 }
 

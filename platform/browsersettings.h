@@ -5,8 +5,11 @@
 namespace platform {
 
 // The system's browser settings, which this system does not have, so the platform keeps its own
-// small store: the home page that a web view's home command opens.
+// small store: the home page that a web view's home command opens, and where text that is no
+// address is searched for.
 namespace BrowserSettings {
+
+enum class SearchEngine { Baidu, Bing, Sogou, None };
 
 // The store's file, under the user's configuration folder.
 QString storePath();
@@ -16,6 +19,10 @@ QString homePage();
 
 // Replaces the store at once, so a crash never leaves half a store behind. An empty page clears it.
 void setHomePage(const QString &address);
+
+// Baidu when nothing is set, also when the store is missing or damaged.
+SearchEngine searchEngine();
+void setSearchEngine(SearchEngine engine);
 
 } // namespace BrowserSettings
 

@@ -91,9 +91,9 @@ Launch resolve(const QString &commandLine)
     return {findProgram(program), arguments};
 }
 
-void start(const QString &commandLine, WindowState)
+namespace {
+void run(const Launch &launch)
 {
-    const Launch launch = resolve(commandLine);
     if (testLauncher()) {
         testLauncher()(launch);
         return;
@@ -105,6 +105,17 @@ void start(const QString &commandLine, WindowState)
     if (!process.startDetached()) {
         throw common::Failure(QStringLiteral("无法启动“%1”：%2").arg(launch.program, process.errorString()));
     }
+}
+} // namespace
+
+void start(const QString &commandLine, WindowState)
+{
+    run(resolve(commandLine));
+}
+
+void openWithDesktop(const QString &pathOrAddress)
+{
+    run({findProgram(QStringLiteral("xdg-open")), {pathOrAddress}});
 }
 
 void setLauncherForTesting(std::function<void(const Launch &)> launcher)

@@ -29,6 +29,10 @@ struct Launch
 };
 Launch resolve(const QString &commandLine);
 
+// Hands a file, a folder or an address, as one word however it is spelt, to the desktop's own
+// program for it.
+void openWithDesktop(const QString &pathOrAddress);
+
 // The name of the settings panel beside the browser.
 QString internetOptionsProgram();
 

@@ -1,3 +1,4 @@
+#include "platform/chinesetexts.h"
 #include "skinchanger/form1.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zav皮肤更换器"));
     QApplication::setApplicationVersion(QStringLiteral("0.00.0001"));
+    platform::useChineseTexts();
 
     skinchanger::Form1 form;
     form.show();

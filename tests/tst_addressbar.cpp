@@ -8,6 +8,7 @@
 #include "browser/window/form1.h"
 #include "browser/controls/picturebox.h"
 #include "browser/window/sitekeywords.h"
+#include "platform/browsersettings.h"
 #include "platform/webengine/webview.h"
 
 #include <QLineEdit>
@@ -80,10 +81,14 @@ private slots:
                                               << QUrl("http://bbs.velto.example/");
             row("360") << via << "360" << "http://www.360.cn/" << QUrl("http://www.360.cn/");
             row("4399") << via << "4399" << "http://www.4399.com/" << QUrl("http://www.4399.com/");
-            row("capitals are no keyword") << via << "BD" << "BD" << QUrl("http://bd/");
-            row("blank before is no keyword") << via << " qq" << " qq" << QUrl("http://qq/");
-            row("blank after is no keyword") << via << "360 " << "360 " << QUrl("http://0.0.1.104/");
-            row("one digit more is no keyword") << via << "43990" << "43990" << QUrl("http://0.0.171.214/");
+            // Text that is no keyword and names no place is searched for.
+            row("capitals are no keyword") << via << "BD" << "BD" << QUrl("https://www.baidu.com/s?wd=BD");
+            row("blank before is no keyword") << via << " qq" << " qq" << QUrl("https://www.baidu.com/s?wd=qq");
+            row("blank after is no keyword") << via << "360 " << "360 " << QUrl("https://www.baidu.com/s?wd=360");
+            row("one digit more is no keyword") << via << "43990" << "43990"
+                                                << QUrl("https://www.baidu.com/s?wd=43990");
+            row("a host with a dot") << via << "www.example.org/a" << "www.example.org/a"
+                                     << QUrl("http://www.example.org/a");
             row("full address goes unchanged") << via << "http://www.example.org/a?b=c"
                                                << "http://www.example.org/a?b=c"
                                                << QUrl("http://www.example.org/a?b=c");
@@ -158,6 +163,52 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("sentinel"), 10000);
         QCOMPARE(m_requests->pages(), QList<QUrl>{server.url("/sentinel")});
         QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    void textThatNamesNoPlaceIsSearchedFor_data()
+    {
+        using Engine = platform::BrowserSettings::SearchEngine;
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QUrl>("requested");
+        QTest::newRow("words, 百度") << Engine::Baidu << "hello world"
+                                   << QUrl("https://www.baidu.com/s?wd=hello%20world");
+        QTest::newRow("Chinese without a dot, 百度") << Engine::Baidu << "天气预报"
+                                                   << QUrl("https://www.baidu.com/s?wd=%E5%A4%A9%E6%B0%94%E9%A2%84%E6%8A%A5");
+        QTest::newRow("a query's own signs stay words, 必应") << Engine::Bing << "a&b=c #1"
+                                                            << QUrl("https://cn.bing.com/search?q=a%26b%3Dc%20%231");
+        QTest::newRow("words, 搜狗") << Engine::Sogou << "天气 北京"
+                                   << QUrl("https://www.sogou.com/web?query=%E5%A4%A9%E6%B0%94%20%E5%8C%97%E4%BA%AC");
+        QTest::newRow("localhost is a place") << Engine::Baidu << "localhost:1/x" << QUrl("http://localhost:1/x");
+        QTest::newRow("an IPv6 address is a place") << Engine::Baidu << "[::1]:1/" << QUrl("http://[::1]:1/");
+    }
+
+    void textThatNamesNoPlaceIsSearchedFor()
+    {
+        QFETCH(platform::BrowserSettings::SearchEngine, engine);
+        QFETCH(QString, typed);
+        QFETCH(QUrl, requested);
+        platform::BrowserSettings::setSearchEngine(engine);
+        typeAndGo(m_window.get(), typed, "enter");
+        platform::BrowserSettings::setSearchEngine(platform::BrowserSettings::SearchEngine::Baidu);
+        QCOMPARE(m_window->URLtxt->text(), typed);
+        QTRY_COMPARE_WITH_TIMEOUT(m_requests->pages().value(0), requested, 10000);
+    }
+
+    void withoutASearchEngineSuchTextDoesNothing()
+    {
+        LocalServer server;
+        server.serve("/page", "<title>page</title>");
+        server.serve("/sentinel", "<title>sentinel</title>");
+        m_window->Web->Navigate(server.url("/page").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("page"), 10000);
+        platform::BrowserSettings::setSearchEngine(platform::BrowserSettings::SearchEngine::None);
+        m_requests->clear();
+        typeAndGo(m_window.get(), "hello world", "enter");
+        platform::BrowserSettings::setSearchEngine(platform::BrowserSettings::SearchEngine::Baidu);
+        m_window->Web->Navigate(server.url("/sentinel").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("sentinel"), 10000);
+        QCOMPARE(m_requests->pages(), QList<QUrl>{server.url("/sentinel")});
     }
 
     void focusSelectsTheWholeText()

@@ -325,8 +325,9 @@ private slots:
         QVERIFY(QDir(app.path()).mkpath(QStringLiteral("Vovu/folder.zav")));
         Form1 form;
         showAndWait(&form);
+        // In the order of the product's language: Chinese names by their reading, then the others.
         QCOMPARE(entries(form.File1),
-                 (QStringList{QStringLiteral("notes.txt"), QStringLiteral("README"), green, dark, light}));
+                 (QStringList{green, light, dark, QStringLiteral("notes.txt"), QStringLiteral("README")}));
 
         // A file the library cannot use is quietly not shown, and can still be made current.
         const QPalette before = QApplication::palette();
@@ -338,9 +339,9 @@ private slots:
 
         // The keyboard chooses too.
         form.File1->setFocus();
-        QTest::keyClick(form.File1, Qt::Key_End);
-        QCOMPARE(form.Text1->text(), app.filePath(QStringLiteral("Vovu/") + light));
-        QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(light)));
+        QTest::keyClick(form.File1, Qt::Key_Home);
+        QCOMPARE(form.Text1->text(), app.filePath(QStringLiteral("Vovu/") + green));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(green)));
         QCOMPARE(app.boxes.size(), 1);
     }
 

@@ -3,6 +3,7 @@
 #include "common/errorpolicy.h"
 #include "platform/browsersettings.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
     , m_homePage(new QLineEdit(BrowserSettings::homePage()))
     , m_useDefault(new QPushButton(QStringLiteral("使用默认页(&F)")))
     , m_useBlank(new QPushButton(QStringLiteral("使用空白页(&B)")))
+    , m_searchEngine(new QComboBox)
     , m_ok(new QPushButton(QStringLiteral("确定")))
     , m_cancel(new QPushButton(QStringLiteral("取消")))
 {
@@ -35,6 +37,18 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
     choices->addWidget(m_useBlank);
     groupLayout->addLayout(choices);
 
+    using BrowserSettings::SearchEngine;
+    auto *search = new QGroupBox(QStringLiteral("搜索"));
+    auto *searchLayout = new QVBoxLayout(search);
+    searchLayout->addWidget(new QLabel(QStringLiteral("在地址栏中输入的文字不是网址时，用以下搜索引擎搜索：")));
+    m_searchEngine->setObjectName(QStringLiteral("searchEngine"));
+    m_searchEngine->addItem(QStringLiteral("百度"), int(SearchEngine::Baidu));
+    m_searchEngine->addItem(QStringLiteral("必应"), int(SearchEngine::Bing));
+    m_searchEngine->addItem(QStringLiteral("搜狗"), int(SearchEngine::Sogou));
+    m_searchEngine->addItem(QStringLiteral("不搜索"), int(SearchEngine::None));
+    m_searchEngine->setCurrentIndex(m_searchEngine->findData(int(BrowserSettings::searchEngine())));
+    searchLayout->addWidget(m_searchEngine);
+
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
@@ -42,9 +56,10 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(search);
     layout->addStretch();
     layout->addWidget(buttons);
-    resize(460, 220);
+    resize(460, 300);
 
     connect(m_useDefault, &QPushButton::clicked, m_homePage, &QLineEdit::clear);
     connect(m_useBlank, &QPushButton::clicked, this, [this] { m_homePage->setText(QStringLiteral("about:blank")); });
@@ -55,7 +70,10 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
 void InternetOptionsDialog::save()
 {
     const bool saved = common::ErrorPolicy::messageBox(QStringLiteral("Internet 选项"), common::MessageBox::Icon::Stop,
-                                                       [this] { BrowserSettings::setHomePage(m_homePage->text().trimmed()); });
+                                                       [this] {
+        BrowserSettings::setHomePage(m_homePage->text().trimmed());
+        BrowserSettings::setSearchEngine(BrowserSettings::SearchEngine(m_searchEngine->currentData().toInt()));
+    });
     if (saved) {
         accept();
     }

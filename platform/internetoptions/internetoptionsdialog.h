@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +18,7 @@ public:
     QLineEdit *homePage() const { return m_homePage; }
     QPushButton *useDefault() const { return m_useDefault; }
     QPushButton *useBlank() const { return m_useBlank; }
+    QComboBox *searchEngine() const { return m_searchEngine; }
     QPushButton *ok() const { return m_ok; }
     QPushButton *cancel() const { return m_cancel; }
 
@@ -26,6 +28,7 @@ private:
     QLineEdit *m_homePage;
     QPushButton *m_useDefault;
     QPushButton *m_useBlank;
+    QComboBox *m_searchEngine;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };

@@ -3,6 +3,9 @@
 #include "common/applicationfolder.h"
 #include "common/failure.h"
 #include "platform/browsersettings.h"
+#include "platform/webengine/addresstext.h"
+#include "platform/webengine/loadfailurepage.h"
+#include "platform/webengine/pagedialogs.h"
 #include "platform/webengine/webengine.h"
 
 #include <QAuthenticator>
@@ -15,7 +18,10 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QUrl>
+#include <QSet>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -65,6 +71,22 @@ public:
     }
 
 protected:
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        PageDialogs::alert(m_owner->window(), origin, message);
+    }
+
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        return PageDialogs::confirm(m_owner->window(), origin, message);
+    }
+
+    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &suggested,
+                          QString *answer) override
+    {
+        return PageDialogs::prompt(m_owner->window(), origin, message, suggested, answer);
+    }
+
     QWebEnginePage *createWindow(WebWindowType) override
     {
         WebView *target = nullptr;
@@ -80,26 +102,44 @@ private:
     WebView *m_owner;
 };
 
-// What a desktop browser control makes of typed text: a bare host gets a scheme, a local path
-// becomes a file address. Text that yields no address gives an invalid result.
-QUrl addressFromText(const QString &text)
+QString certificateProblem(QWebEngineCertificateError::Type type)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        return QUrl();
+    switch (type) {
+    case QWebEngineCertificateError::CertificateDateInvalid:
+        return QStringLiteral("它的安全证书已过期或尚未生效。");
+    case QWebEngineCertificateError::CertificateCommonNameInvalid:
+        return QStringLiteral("它的安全证书是颁发给其他网站的，与此网址不符。");
+    case QWebEngineCertificateError::CertificateAuthorityInvalid:
+        return QStringLiteral("它的安全证书不是由受信任的机构颁发的。");
+    case QWebEngineCertificateError::CertificateRevoked:
+        return QStringLiteral("它的安全证书已被吊销。");
+    default:
+        return QStringLiteral("它的安全证书无效。");
     }
-    // A path names a local file exactly, whatever characters its names hold.
-    if (text.startsWith(u'/')) {
-        return QUrl::fromLocalFile(text);
+}
+
+// Hosts whose certificate problem the user chose to accept, for as long as the program runs.
+QSet<QString> &acceptedCertificateHosts()
+{
+    static QSet<QString> hosts;
+    return hosts;
+}
+
+void answerCertificateError(QWidget *window, QWebEngineCertificateError error)
+{
+    const QString host = error.url().host();
+    if (error.isOverridable() && acceptedCertificateHosts().contains(host)) {
+        error.acceptCertificate();
+        return;
     }
-    if (trimmed.startsWith(QLatin1String("./")) || trimmed.startsWith(QLatin1String("../")) || trimmed.startsWith(u'~')) {
-        return QUrl::fromUserInput(trimmed, QDir::currentPath(), QUrl::AssumeLocalFile);
+    error.defer();
+    if (PageDialogs::goOnDespiteCertificate(window, {host, certificateProblem(error.type()), error.isOverridable()})
+        && error.isOverridable()) {
+        acceptedCertificateHosts().insert(host);
+        error.acceptCertificate();
+    } else {
+        error.rejectCertificate();
     }
-    const QUrl asTyped(trimmed, QUrl::TolerantMode);
-    if (!asTyped.scheme().isEmpty() && (trimmed.contains(QLatin1String("://")) || asTyped.scheme() == u"about")) {
-        return asTyped;
-    }
-    return QUrl(QStringLiteral("http://") + trimmed, QUrl::TolerantMode);
 }
 
 QString startPagePath()
@@ -142,6 +182,15 @@ WebView::WebView(QWidget *parent)
     connect(d->page, &QWebEnginePage::loadProgress, this, [this](int progress) {
         emit ProgressChange(progress, 100);
     });
+    connect(d->page, &QWebEnginePage::certificateError, this,
+            [this](const QWebEngineCertificateError &error) { answerCertificateError(window(), error); });
+    connect(d->page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &loading) {
+        constexpr int aborted = -3; // stopped, or replaced by another navigation
+        if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus && loading.errorCode() != aborted
+            && loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            d->page->setHtml(LoadFailurePage::html(loading.url(), loading.errorCode()), loading.url());
+        }
+    });
     connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool) {
         emit ProgressChange(-1, 100);
         emit DownloadComplete();
@@ -181,7 +230,7 @@ void WebView::GoHome()
 
 void WebView::Navigate(const QString &address)
 {
-    const QUrl url = addressFromText(address);
+    const QUrl url = addressFromText(address, BrowserSettings::searchEngine());
     // Text that names no place leaves the page as it was.
     const bool needsHost = url.scheme() == u"http" || url.scheme() == u"https" || url.scheme() == u"ftp";
     if (url.isValid() && !(needsHost && url.host().isEmpty())) {

@@ -15,9 +15,10 @@ LocalServer::LocalServer()
     });
 }
 
-void LocalServer::serve(const QString &path, const QByteArray &html)
+void LocalServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType,
+                        const QByteArray &extraHeaders)
 {
-    m_pages.insert(path, html);
+    m_pages.insert(path, {body, contentType, extraHeaders});
 }
 
 QUrl LocalServer::url(const QString &path) const
@@ -35,12 +36,15 @@ void LocalServer::answer(QTcpSocket *socket)
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = words.size() > 1 ? QString::fromUtf8(words.at(1)) : QString();
     requests.append(path);
+    requestHeads.append(request.left(request.indexOf("\r\n\r\n")));
 
     const bool known = m_pages.contains(path);
-    const QByteArray body = known ? m_pages.value(path) : QByteArray("<html><body>not found</body></html>");
+    const Content content = known ? m_pages.value(path)
+                                  : Content{"<html><body>not found</body></html>", "text/html; charset=utf-8", {}};
     QByteArray response = known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
-    response += "Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    response += "Content-Type: " + content.contentType + "\r\n" + content.extraHeaders
+        + "Connection: close\r\nContent-Length: " + QByteArray::number(content.body.size()) + "\r\n\r\n"
+        + content.body;
     socket->write(response);
     socket->disconnectFromHost();
 }

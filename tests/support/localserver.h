@@ -13,13 +13,24 @@ class LocalServer : public QTcpServer
 public:
     LocalServer();
 
-    void serve(const QString &path, const QByteArray &html);
+    // A page; or, with a type and headers, any other content.
+    void serve(const QString &path, const QByteArray &body,
+               const QByteArray &contentType = QByteArrayLiteral("text/html; charset=utf-8"),
+               const QByteArray &extraHeaders = QByteArray());
     QUrl url(const QString &path) const;
 
     QStringList requests;
+    // Each request's head as it came: the request line and the headers.
+    QList<QByteArray> requestHeads;
 
 private:
     void answer(QTcpSocket *socket);
 
-    QHash<QString, QByteArray> m_pages;
+    struct Content
+    {
+        QByteArray body;
+        QByteArray contentType;
+        QByteArray extraHeaders;
+    };
+    QHash<QString, Content> m_pages;
 };

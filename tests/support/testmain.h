@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/chinesetexts.h"
 #include "platform/webengine/scenegraphchoice.h"
 #include "platform/webengine/webengine.h"
 
@@ -14,6 +15,7 @@
         QStandardPaths::setTestModeEnabled(true);                                                               \
         platform::WebEngine::prepareApplication();                                                              \
         QApplication app(argc, argv);                                                                           \
+        platform::useChineseTexts();                                                                            \
         platform::SceneGraphChoice::apply();                                                                    \
         QApplication::setQuitOnLastWindowClosed(false);                                                         \
         TestClass test;                                                                                         \

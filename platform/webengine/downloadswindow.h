@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFrame>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWebEngineDownloadRequest;
+
+namespace platform {
+
+// One download in the downloads window: its name, size, progress and speed, and what can be done
+// with it.
+class DownloadRow : public QFrame
+{
+    Q_OBJECT
+public:
+    DownloadRow(QWebEngineDownloadRequest *download, QWidget *parent);
+
+    QString path() const;
+    QString statusText() const;
+
+    QLabel *const name;
+    QLabel *const status;
+    QProgressBar *const progress;
+    QPushButton *const open;
+    QPushButton *const openFolder;
+    QPushButton *const cancel;
+
+private:
+    void update();
+
+    QWebEngineDownloadRequest *m_download;
+    qint64 m_startedAt;
+};
+
+// The program's one downloads window, "下载": every download the user chose a place for.
+class DownloadsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DownloadsWindow(QWidget *parent = nullptr);
+
+    // Lists an accepted download, newest first, and shows the window.
+    void add(QWebEngineDownloadRequest *download);
+
+    QList<DownloadRow *> rows() const;
+
+private:
+    QVBoxLayout *m_rows;
+};
+
+} // namespace platform

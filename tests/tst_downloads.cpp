@@ -1,0 +1,210 @@
+// Downloads: nothing is written before the user chose a place, which is never the program's own
+// folder; the downloads window shows each download's progress and how it ended.
+
+#include "support/appfolderfixture.h"
+#include "support/filecontent.h"
+#include "support/localserver.h"
+#include "support/testmain.h"
+
+#include "browser/window/form1.h"
+#include "common/applicationfolder.h"
+#include "platform/processstart.h"
+#include "platform/webengine/downloadswindow.h"
+#include "platform/webengine/webengine.h"
+#include "platform/webengine/webview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using browser::Form1;
+using platform::DownloadRow;
+
+namespace {
+
+// Serves one file, holding back its second half until asked, so a download can be seen under way.
+class HalfwayServer : public QTcpServer
+{
+public:
+    explicit HalfwayServer(QByteArray file)
+        : m_file(std::move(file))
+    {
+        if (!listen(QHostAddress::LocalHost, 0)) {
+            qFatal("cannot listen on 127.0.0.1");
+        }
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                if (!socket->peek(socket->bytesAvailable()).contains("\r\n\r\n")) {
+                    return;
+                }
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                              "Content-Disposition: attachment; filename=\"report.bin\"\r\nContent-Length: "
+                              + QByteArray::number(m_file.size()) + "\r\nConnection: close\r\n\r\n");
+                socket->write(m_file.left(m_file.size() / 2));
+                m_socket = socket;
+            });
+        });
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/report").arg(serverPort())); }
+
+    void finish()
+    {
+        m_socket->write(m_file.mid(m_file.size() / 2));
+        m_socket->disconnectFromHost();
+    }
+
+    QPointer<QTcpSocket> m_socket;
+
+private:
+    QByteArray m_file;
+};
+
+QByteArray fileOf(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        bytes[i] = char(i * 7 + i / 251);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestDownloads : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFolderFixture> m_app;
+    std::unique_ptr<Form1> m_window;
+    QTemporaryDir m_home;
+    QTemporaryDir m_saved;
+    QStringList m_suggested;
+    QStringList m_answers;
+
+    DownloadRow *newestRow() const
+    {
+        const QList<DownloadRow *> rows = platform::WebEngine::downloadsWindow()->rows();
+        return rows.isEmpty() ? nullptr : rows.last();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The download folder lies in the home folder, which is the test's own.
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        platform::WebEngine::setSaveChooserForTesting([this](const QString &suggested) {
+            m_suggested << suggested;
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        });
+    }
+
+    void init()
+    {
+        m_app = std::make_unique<AppFolderFixture>();
+        m_window = std::make_unique<Form1>(m_app->browser);
+        m_window->show();
+        m_suggested.clear();
+        m_answers.clear();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_app.reset();
+        platform::ProcessStart::setLauncherForTesting({});
+    }
+
+    void downloadShowsItsProgressAndEnd()
+    {
+        const QByteArray file = fileOf(3 * 1024 * 1024);
+        HalfwayServer server(file);
+        const QString target = m_saved.filePath("报告.bin");
+        m_answers << target;
+        const qsizetype rowsBefore = platform::WebEngine::downloadsWindow()->rows().size();
+        m_window->Web->Navigate(server.url().toString());
+
+        QTRY_COMPARE_WITH_TIMEOUT(platform::WebEngine::downloadsWindow()->rows().size(), rowsBefore + 1, 20000);
+        // The save dialog starts in the user's download folder, made if it was missing.
+        QCOMPARE(m_suggested, QStringList{QDir(m_home.path()).filePath("Downloads/report.bin")});
+        QVERIFY(QDir(m_home.filePath("Downloads")).exists());
+        DownloadRow *row = newestRow();
+        QVERIFY(platform::WebEngine::downloadsWindow()->isVisible());
+        QCOMPARE(platform::WebEngine::downloadsWindow()->windowTitle(), QString("下载"));
+        QCOMPARE(row->name->text(), QString("报告.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(row->statusText().contains("/ 3.0 MB"), 20000);
+        QVERIFY2(row->statusText().contains("/秒"), qPrintable(row->statusText()));
+        QVERIFY(!row->open->isEnabled() && row->cancel->isEnabled());
+
+        server.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(row->statusText(), QString("已完成，3.0 MB"), 20000);
+        QCOMPARE(readAll(target), file);
+        QVERIFY(row->open->isEnabled() && !row->cancel->isEnabled());
+
+        // 打开 and 打开所在文件夹 hand the file and its folder to the desktop.
+        QList<platform::ProcessStart::Launch> launches;
+        platform::ProcessStart::setLauncherForTesting([&](const platform::ProcessStart::Launch &l) { launches << l; });
+        m_app->writeFile("xdg-open", "#!/bin/sh\n");
+        QFile::setPermissions(m_app->filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+        QTest::mouseClick(row->open, Qt::LeftButton);
+        QTest::mouseClick(row->openFolder, Qt::LeftButton);
+        QCOMPARE(launches.size(), 2);
+        QCOMPARE(launches[0].arguments, QStringList{target});
+        QCOMPARE(launches[1].arguments, QStringList{m_saved.path()});
+    }
+
+    void cancelledDownloadSaysSoAndLeavesNothing()
+    {
+        HalfwayServer server(fileOf(1024 * 1024));
+        const QString target = m_saved.filePath("cancelled.bin");
+        m_answers << target;
+        const qsizetype rowsBefore = platform::WebEngine::downloadsWindow()->rows().size();
+        m_window->Web->Navigate(server.url().toString());
+        QTRY_COMPARE_WITH_TIMEOUT(platform::WebEngine::downloadsWindow()->rows().size(), rowsBefore + 1, 20000);
+        DownloadRow *row = newestRow();
+        QTest::mouseClick(row->cancel, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(row->statusText(), QString("已取消"), 20000);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void nothingIsWrittenWithoutAPlace()
+    {
+        LocalServer server;
+        server.serve("/file", "content", "application/octet-stream", "Content-Disposition: attachment; filename=\"a.txt\"\r\n");
+        const int rowsBefore = platform::WebEngine::downloadsWindow()->rows().size();
+        m_window->Web->Navigate(server.url("/file").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_suggested.isEmpty(), 20000);
+        QCOMPARE(platform::WebEngine::downloadsWindow()->rows().size(), rowsBefore);
+        QVERIFY(!QFile::exists(m_home.filePath("Downloads/a.txt")));
+    }
+
+    void downloadMayNotReplaceTheProgram()
+    {
+        m_app->writeFile("Vovu.dll", "the skin library");
+        LocalServer server;
+        server.serve("/Vovu.dll", "hostile library", "application/octet-stream",
+                     "Content-Disposition: attachment; filename=\"Vovu.dll\"\r\n");
+        // Two Enters in the save dialog: the user takes the place offered, then the program's folder.
+        m_answers << m_app->filePath("Vovu.dll");
+        m_window->Web->Navigate(server.url("/Vovu.dll").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_suggested.size(), 2, 20000);
+        QCOMPARE(m_app->boxes.size(), 1);
+        QCOMPARE(m_app->boxes[0].title, QString("错误"));
+        QVERIFY(m_app->boxes[0].text.contains(m_app->filePath("Vovu.dll")));
+        // Asked again, outside the program's folder.
+        QVERIFY(!m_suggested[1].startsWith(m_app->path() + "/"));
+        QCOMPARE(readAll(m_app->filePath("Vovu.dll")), QByteArray("the skin library"));
+    }
+};
+
+LUNVALE_TEST_MAIN(TestDownloads)
+#include "tst_downloads.moc"
