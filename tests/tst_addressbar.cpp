@@ -8,15 +8,54 @@
 #include "browser/window/form1.h"
 #include "browser/window/picturebox.h"
 #include "browser/window/sitekeywords.h"
+#include "browser/window/toolbarcommands.h"
+#include "common/siteaddresses.h"
 #include "platform/webview.h"
 
+#include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <memory>
 
 using browser::Form1;
+
+namespace {
+// Acts on a popup menu from inside its own wait, as soon as it is open. Gives up after ten
+// seconds, so a menu that never opened cannot be mistaken for a later test's.
+void whenPopupOpens(std::function<void(QMenu *)> act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, ticks = 0]() mutable {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if ((menu && menu->isVisible()) || ++ticks > 500) {
+            poll->stop();
+            poll->deleteLater();
+            if (menu) {
+                act(menu);
+            }
+        }
+    });
+    poll->start(20);
+}
+
+// An entry of the field's own context menu, by its caption without accelerator or shortcut.
+QAction *menuEntry(QMenu *menu, const QString &caption)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text().remove(u'&').section(u'\t', 0, 0) == caption) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+} // namespace
 
 class TestAddressBar : public QObject
 {
@@ -139,6 +178,7 @@ private slots:
     void focusSelectsTheWholeText()
     {
         m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_window->URLtxt->setText("http://127.0.0.1/old");
         m_window->Web->setFocus();
         QTest::keyClick(m_window.get(), Qt::Key_Tab);
@@ -146,6 +186,91 @@ private slots:
         QCOMPARE(m_window->URLtxt->selectedText(), QString("http://127.0.0.1/old"));
         QTest::keyClicks(m_window->URLtxt, "bd");
         QCOMPARE(m_window->URLtxt->text(), QString("bd"));
+    }
+
+    // The focus comes back from a menu: what the user had selected, and where the caret was, stay.
+    void focusBackFromTheContextMenuKeepsTheSelection_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("textAfter");
+        QTest::newRow("dismissed with Esc") << "" << "http://127.0.0.1/old/path";
+        QTest::newRow("Delete removes only the selection") << "Delete" << "http:///old/path";
+    }
+
+    void focusBackFromTheContextMenuKeepsTheSelection()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, textAfter);
+        QLineEdit *field = m_window->URLtxt;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setText("http://127.0.0.1/old/path");
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        field->setSelection(7, 9);
+        QCOMPARE(field->selectedText(), QString("127.0.0.1"));
+
+        bool menuSeen = false;
+        whenPopupOpens([&](QMenu *menu) {
+            menuSeen = true;
+            if (choice.isEmpty()) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            } else {
+                QAction *entry = menuEntry(menu, choice);
+                QVERIFY(entry);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            }
+        });
+        QTest::mouseClick(field, Qt::RightButton, {}, field->rect().center());
+        QTRY_VERIFY(menuSeen);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->text(), textAfter);
+        if (choice.isEmpty()) {
+            QCOMPARE(field->selectedText(), QString("127.0.0.1"));
+        } else {
+            QCOMPARE(field->selectedText(), QString());
+            QCOMPARE(field->cursorPosition(), 7);
+        }
+    }
+
+    void focusBackFromTheMoreMenuKeepsTheCaret()
+    {
+        QLineEdit *field = m_window->URLtxt;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setText("http://127.0.0.1/old");
+        m_window->Web->setFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, "http://exa");
+
+        bool menuSeen = false;
+        whenPopupOpens([&](QMenu *menu) {
+            menuSeen = menu == m_window->commands()->More1;
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTest::mouseClick(m_window->pictures.Moreml, Qt::LeftButton);
+        QTRY_VERIFY(menuSeen);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), QString());
+        QCOMPARE(field->cursorPosition(), 10);
+        QTest::keyClicks(field, "mple.org");
+        QCOMPARE(field->text(), QString("http://example.org"));
+        QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    void focusByClickSelectsTheWholeText()
+    {
+        QLineEdit *field = m_window->URLtxt;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setText("http://127.0.0.1/old");
+        m_window->Web->setFocus();
+        QTRY_VERIFY(!field->hasFocus());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        QTRY_VERIFY(field->hasFocus());
+        QTRY_COMPARE(field->selectedText(), QString("http://127.0.0.1/old"));
     }
 
     void eachWindowOpensItsOwnKeyword()
