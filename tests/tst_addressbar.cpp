@@ -150,6 +150,26 @@ private slots:
         }
     }
 
+    // The shipped start page teaches the keywords: each entry links where its keyword leads, and
+    // "pk" is labelled as the forum it opens, the maker's.
+    void startPageLabelsEachKeywordsSite()
+    {
+        QFile page(":/app/start.html");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        static const QRegularExpression entry(
+            "<a href=\"([^\"]*)\"><span class=\"key\">([^<]*)</span><span class=\"name\">([^<]*)</span></a>");
+        QHash<QString, QStringList> entries;
+        for (const QRegularExpressionMatch &match : entry.globalMatch(QString::fromUtf8(page.readAll()))) {
+            entries.insert(match.captured(2), {match.captured(1), match.captured(3)});
+        }
+        QCOMPARE(entries.size(), browser::siteKeywords().size());
+        for (const browser::SiteKeyword &row : browser::siteKeywords()) {
+            QCOMPARE(entries.value(row.keyword).value(0), row.target);
+        }
+        QCOMPARE(entries.value("pk").value(0), common::SiteAddresses::makerForum);
+        QCOMPARE(entries.value("pk").value(1), QString("Velto论坛"));
+    }
+
     void unusableTextChangesNothing_data()
     {
         QTest::addColumn<QString>("typed");
