@@ -286,6 +286,24 @@ private slots:
         QCOMPARE(platform::BrowserSettings::homePage(), QString());
     }
 
+    void enterInTheHomePageFieldSavesAndCloses()
+    {
+        platform::InternetOptionsDialog panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.activateWindow();
+        panel.homePage()->setFocus();
+        QTRY_VERIFY(panel.homePage()->hasFocus());
+        panel.homePage()->clear();
+        QTest::keyClicks(panel.homePage(), "http://127.0.0.1/typed");
+        QTest::keyClick(panel.homePage(), Qt::Key_Return);
+        QCOMPARE(panel.homePage()->text(), QString("http://127.0.0.1/typed"));
+        QCOMPARE(panel.result(), int(QDialog::Accepted));
+        QVERIFY(!panel.isVisible());
+        QCOMPARE(platform::BrowserSettings::homePage(), QString("http://127.0.0.1/typed"));
+        QVERIFY(m_app->boxes.isEmpty());
+    }
+
     void eachWindowsMenuDrivesItsOwnPage()
     {
         LocalServer server;
