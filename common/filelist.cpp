@@ -72,8 +72,9 @@ FileList::FileList(QWidget *parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A mouse choice is reported once, at the release, so a message box never opens mid-press.
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling && !m_pressing && row >= 0) {
+    // Only a selected file is a choice: the focus alone makes the first row current, unselected.
+    connect(this, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_filling && !m_pressing && !fileName().isEmpty()) {
             emit chosen();
         }
     });
@@ -149,7 +150,7 @@ void FileList::mouseReleaseEvent(QMouseEvent *event)
     m_pressing = false;
     const QListWidgetItem *released = itemAt(event->position().toPoint());
     const bool moved = currentRow() != m_rowBeforePress;
-    if (currentRow() >= 0 && (moved || (released && released == currentItem()))) {
+    if (!fileName().isEmpty() && (moved || (released && released == currentItem()))) {
         emit chosen();
     }
 }

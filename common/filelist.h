@@ -29,7 +29,8 @@ public:
     QString fileName() const;
 
 signals:
-    // A file was chosen: a click on a file, or the selection moved by the keyboard.
+    // A file was chosen: a click on a file, or the selection moved by the keyboard. A current row
+    // that is not selected, as the focus alone leaves it, is no choice.
     void chosen();
     void doubleClicked();
 
