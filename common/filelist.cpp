@@ -91,6 +91,14 @@ void FileList::setSuffix(const QString &suffix)
     }
 }
 
+void FileList::setIncludesHidden(bool include)
+{
+    m_includesHidden = include;
+    if (m_listed) {
+        fill(m_path, fileName());
+    }
+}
+
 void FileList::setPath(const QString &folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
@@ -117,9 +125,12 @@ void FileList::fill(const QString &folder, const QString &keepSelected)
     m_path = folder;
     clear();
     QStringList names;
-    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+    const QDir::Filters filters
+        = QDir::Files | QDir::NoDotAndDotDot | (m_includesHidden ? QDir::Hidden : QDir::Filters());
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(filters)) {
         const QString name = entry.fileName();
-        if (entry.isFile() && !name.startsWith(u'.') && name.endsWith(m_suffix, Qt::CaseInsensitive)) {
+        if (entry.isFile() && (m_includesHidden || !name.startsWith(u'.'))
+            && name.endsWith(m_suffix, Qt::CaseInsensitive)) {
             names << name;
         }
     }

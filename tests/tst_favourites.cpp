@@ -158,6 +158,36 @@ private slots:
         QCOMPARE(m_app->programEnds, 1);
     }
 
+    // A title that begins with "." makes a file name that begins with "."; the list shows it all the same.
+    void bookmarkTitledWithALeadingDotIsListedOpenedAndDeleted()
+    {
+        const QString name = ".NET 文档.html";
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        SHOUcangjia *favouritesWindow = SHOUcangjia::instance();
+        QTest::mouseClick(favouritesWindow->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = Tianjia::instance();
+        dialog->prefill(".NET 文档", m_server->url("/saved").toString());
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.value(0).text, QString("收藏添加成功！"));
+        QVERIFY(QFile::exists(favourites(name)));
+        QCOMPARE(listed(), QStringList{name});
+
+        select(name);
+        QTest::mouseClick(favouritesWindow->Command1, Qt::LeftButton);
+        QCOMPARE(openBrowserWindows().size(), 2);
+        Form1 *opened = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+        QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationURL(), m_server->url("/saved").toString(), 20000);
+
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QCOMPARE(listed(), QStringList{name});
+        select(name);
+        QTest::mouseClick(favouritesWindow->Command3, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.size(), 2);
+        QCOMPARE(m_app->boxes[1].text, "确认删除收藏" + name + "?");
+        QVERIFY(!QFile::exists(favourites(name)));
+        QCOMPARE(listed(), QStringList{});
+    }
+
     void favouritesButtonWithoutAFolderStillShowsTheWindow()
     {
         QVERIFY(QDir(favourites()).removeRecursively());
@@ -380,7 +410,8 @@ private slots:
         }
         QVERIFY(QDir(favourites()).mkdir("folder.html"));
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        QCOMPARE(listed(), (QStringList{"Page1.HTML", "page9.html", "page10.html"}));
+        // A name beginning with "." is a bookmark too: a page title may begin so.
+        QCOMPARE(listed(), (QStringList{".hidden.html", "Page1.HTML", "page9.html", "page10.html"}));
     }
 };
 

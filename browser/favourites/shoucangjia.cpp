@@ -70,6 +70,9 @@ SHOUcangjia::SHOUcangjia()
 
     File1->setObjectName(QStringLiteral("File1"));
     File1->setSuffix(QStringLiteral(".html"));
+    // A page title may begin with "." (".NET 文档"); its bookmark must still be listed, or it
+    // could never be opened or deleted here.
+    File1->setIncludesHidden(true);
     File1->clear();
     Twips::place(File1, {120, 120, 4095, 2250});
     cks->setObjectName(QStringLiteral("cks"));
