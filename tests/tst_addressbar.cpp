@@ -293,6 +293,33 @@ private slots:
         QTRY_COMPARE(field->selectedText(), QString("http://127.0.0.1/old"));
     }
 
+    // Far past the field's usual 32,767 characters: what is typed, gone to and shown stays whole.
+    void longAddressIsNotCut()
+    {
+        LocalServer server;
+        const QString path = "/long?state=" + QString(100000 - server.url("/long?state=").toString().size(), u'x');
+        server.serve(path, "<title>long</title>");
+        const QString address = server.url(path).toString();
+        QCOMPARE(address.size(), 100000);
+
+        m_window->URLtxt->setText(address);
+        QCOMPARE(m_window->URLtxt->text().size(), address.size());
+        m_window->URLtxt->setFocus();
+        QTest::keyClick(m_window->URLtxt, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("long"), 20000);
+        QCOMPARE(server.requests.value(0).size(), path.size());
+        QCOMPARE(server.requests.value(0), path);
+        QCOMPARE(m_window->URLtxt->text().size(), address.size());
+        QCOMPARE(m_window->URLtxt->text(), address);
+
+        // The page tracker writes the address the page reports.
+        m_window->URLtxt->clear();
+        m_window->Web->Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.count(path), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->URLtxt->text().size(), address.size(), 20000);
+        QCOMPARE(m_window->URLtxt->text(), address);
+    }
+
     void eachWindowOpensItsOwnKeyword()
     {
         Form1 second;

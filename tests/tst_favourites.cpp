@@ -188,6 +188,24 @@ private slots:
         QCOMPARE(listed(), QStringList{});
     }
 
+    // Far past a line field's usual 32,767 characters, as a long application state or a data
+    // address is: the bookmark holds exactly the address the dialog was given.
+    void longAddressIsSavedWhole()
+    {
+        const QString address = "http://127.0.0.1/state?" + QString(100000 - 23, u'q');
+        QCOMPARE(address.size(), 100000);
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        Tianjia *dialog = Tianjia::instance();
+        dialog->prefill("long", address);
+        dialog->show();
+        QCOMPARE(dialog->Text2->text().size(), address.size());
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.value(0).text, QString("收藏添加成功！"));
+        const QByteArray saved = readAll(favourites("long.html"));
+        const QByteArray line = "<meta http-equiv=\"Refresh\" content=\"0.1;URL=" + address.toLatin1() + "\">\r\n";
+        QVERIFY2(saved.contains(line), saved.left(200).constData());
+    }
+
     void favouritesButtonWithoutAFolderStillShowsTheWindow()
     {
         QVERIFY(QDir(favourites()).removeRecursively());

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace browser {
 
 using common::MessageBox;
@@ -73,6 +75,11 @@ Tianjia::Tianjia()
     resize(Twips::toPixels(6525), Twips::toPixels(870));
     common::centreOnFirstShow(this);
     Text3->hide();
+    // A line field cuts its text at 32,767 characters without a word; a long address would be
+    // saved as another bookmark.
+    for (QLineEdit *field : {Text1, Text2, Text3}) {
+        field->setMaxLength(std::numeric_limits<int>::max());
+    }
     // Neither button answers Enter or Esc.
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
