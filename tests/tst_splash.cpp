@@ -8,9 +8,11 @@
 #include "browser/window/windowcount.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
 
 using browser::Form1;
@@ -165,6 +167,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!splash, 15000);
         // A timer never fires early, however busy the machine is.
         QVERIFY2(sinceCreation.elapsed() >= 2990, qPrintable(QString::number(sinceCreation.elapsed())));
+        QCOMPARE(openBrowserWindows().size(), 1);
+        QCOMPARE(browser::WindowCount::text(), QString("1"));
+        QCOMPARE(app.programEnds, 0);
+    }
+
+    // The box about a bad picture is still open when the three seconds are up: the tick must not
+    // pull the splash away from under its own load step, and the splash still goes.
+    void boxLeftOpenPastTheTickStillClosesTheSplash()
+    {
+        AppFolderFixture app;
+        bool tickedWhileOpen = false;
+        common::MessageBox::setResponderForTesting([&](const common::MessageBox::Request &request) {
+            app.boxes << request;
+            QTimer *tick = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *splash = qobject_cast<Form2 *>(widget)) {
+                    tick = splash->Timer1;
+                }
+            }
+            QSignalSpy ticks(tick, &QTimer::timeout);
+            QEventLoop stillOpen;
+            QTimer::singleShot(3500, &stillOpen, &QEventLoop::quit);
+            stillOpen.exec();
+            tickedWhileOpen = ticks.size() == 1;
+            return common::MessageBox::Answer::Ok;
+        });
+
+        QPointer<Form2> splash = Form2::start();
+        QVERIFY(tickedWhileOpen);
+        QTRY_VERIFY(!splash);
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes[0].text, QString("抱歉,图片加载失败...请重新设置"));
         QCOMPARE(openBrowserWindows().size(), 1);
         QCOMPARE(browser::WindowCount::text(), QString("1"));
         QCOMPARE(app.programEnds, 0);
