@@ -1,5 +1,6 @@
 #include "platform/filesystem.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,17 +36,24 @@ void checkWritableFolder(const QString &folder)
 QString FileSystem::findIgnoringCase(const QString &path)
 {
     const QFileInfo info(path);
-    if (info.exists()) {
-        return path;
-    }
     const QDir folder = info.dir();
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = folder.entryList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QString found;
+    QDateTime foundTime;
     for (const QString &entry : entries) {
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
-            return folder.filePath(entry);
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        const QDateTime modified = QFileInfo(folder.filePath(entry)).lastModified();
+        const bool exact = entry == info.fileName();
+        if (found.isEmpty() || modified > foundTime || (modified == foundTime && exact)) {
+            found = entry;
+            foundTime = modified;
         }
     }
-    return path;
+    // The exact name comes back as it was given.
+    return found.isEmpty() || found == info.fileName() ? path : folder.filePath(found);
 }
 
 void FileSystem::replaceAtomically(const QString &destination, const QByteArray &bytes)

@@ -8,6 +8,7 @@
 #include "platform/filesystem.h"
 #include "platform/twips.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,6 +134,35 @@ private slots:
         QFile(dir.filePath("Logo.jpg")).open(QIODevice::WriteOnly);
         QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("Logo.jpg")), dir.filePath("Logo.jpg"));
         QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("none.jpg")), dir.filePath("none.jpg"));
+    }
+
+    // Several names that match ignoring case: the one modified last is meant.
+    void newestMatchIsFound_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("ages");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("other case newer") << QStringList{"Logo.jpg", "logo.jpg"} << QList<int>{60, 10} << "logo.jpg";
+        QTest::newRow("exact name newer") << QStringList{"Logo.jpg", "logo.jpg"} << QList<int>{10, 60} << "Logo.jpg";
+        QTest::newRow("same time: the exact name") << QStringList{"logo.jpg", "Logo.jpg", "LOGO.JPG"}
+                                                   << QList<int>{10, 10, 10} << "Logo.jpg";
+        QTest::newRow("no exact name: the newest")
+            << QStringList{"LOGO.JPG", "logo.jpg", "logo.JPG"} << QList<int>{30, 10, 20} << "logo.jpg";
+    }
+
+    void newestMatchIsFound()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, ages);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QFile file(dir.filePath(names[i]));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(now.addSecs(-ages[i]), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("Logo.jpg")), dir.filePath(found));
     }
 };
 

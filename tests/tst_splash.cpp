@@ -8,12 +8,16 @@
 #include "browser/window/windowcount.h"
 
 #include <QBuffer>
-#include <QEventLoop>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <cstring>
 
 using browser::Form1;
 using browser::Form2;
@@ -52,6 +56,20 @@ QByteArray jpegHeaderClaiming(quint16 width, quint16 height)
     bytes[frame + 7] = char(width >> 8);
     bytes[frame + 8] = char(width);
     return bytes;
+}
+
+bool setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// A dark band above a light one.
+void fillWithBands(QImage &grey)
+{
+    for (int y = 0; y < grey.height(); ++y) {
+        std::memset(grey.scanLine(y), y < grey.height() / 2 ? 60 : 200, size_t(grey.width()));
+    }
 }
 
 // Mean difference per colour channel, 0 to 255, between what a picture box holds and a reference
@@ -114,6 +132,56 @@ private slots:
         QCOMPARE(openBrowserWindows().size(), 1);
         QVERIFY(openBrowserWindows().first()->isMaximized());
         QCOMPARE(browser::WindowCount::text(), QString("1"));
+        delete splash;
+    }
+
+    // The hint asks for ".../logo.jpg"; saved beside the shipped "Logo.jpg", the one saved last is
+    // what the user means, whichever case its name is in.
+    void newestOfTheMatchingNamesIsShown_data()
+    {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("logo.jpg saved after Logo.jpg") << "Logo.jpg" << "logo.jpg";
+        QTest::newRow("Logo.jpg saved after logo.jpg") << "logo.jpg" << "Logo.jpg";
+    }
+
+    void newestOfTheMatchingNamesIsShown()
+    {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        AppFolderFixture app;
+        QImage oldPicture(300, 40, QImage::Format_RGB32);
+        oldPicture.fill(Qt::darkRed);
+        QImage newPicture(300, 40, QImage::Format_RGB32);
+        newPicture.fill(Qt::darkCyan);
+        QVERIFY(oldPicture.save(app.filePath(older), "JPG"));
+        QVERIFY(newPicture.save(app.filePath(newer), "JPG"));
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(setModified(app.filePath(older), now.addSecs(-3600)));
+        QVERIFY(setModified(app.filePath(newer), now.addSecs(-60)));
+
+        QPointer<Form2> splash = Form2::start();
+        QVERIFY(app.boxes.isEmpty());
+        QCOMPARE_LT(differenceFrom(splash->Image1->picture(), newPicture), 4.0);
+        delete splash;
+    }
+
+    // A photo far larger than the decoder may hold whole: a JPEG decodes at a fraction of its size.
+    void showsALargePhoto()
+    {
+        AppFolderFixture app;
+        {
+            QImage photo(12000, 9000, QImage::Format_Grayscale8);
+            fillWithBands(photo);
+            QVERIFY(photo.save(app.filePath("Logo.jpg"), "JPG"));
+        }
+        QImage reference(120, 90, QImage::Format_Grayscale8);
+        fillWithBands(reference);
+
+        QPointer<Form2> splash = Form2::start();
+        QVERIFY(app.boxes.isEmpty());
+        QCOMPARE(splash->Image1->picture().size(), splash->Image1->size());
+        QCOMPARE_LT(differenceFrom(splash->Image1->picture(), reference), 4.0);
         delete splash;
     }
 
