@@ -3,6 +3,7 @@
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
 #include "support/filecontent.h"
+#include "support/filesizelimit.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -22,9 +23,7 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using browser::Form1;
 using browser::SHOUcangjia;
@@ -52,23 +51,6 @@ void select(const QString &name)
     QCOMPARE(list->fileName(), name);
 }
 
-// Writes fail once the process's files would pass this many bytes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 } // namespace
 
 class TestFavourites : public QObject

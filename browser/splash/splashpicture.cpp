@@ -1,9 +1,14 @@
 #include "browser/splash/splashpicture.h"
 
 #include "common/failure.h"
+#include "platform/fileerror.h"
 #include "platform/filesystem.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+
+#include <cerrno>
 
 namespace browser {
 
@@ -36,24 +41,56 @@ QSize decodedSize(const QByteArray &format, const QSize &full, const QSize &show
     }
     return full;
 }
+
+
+// Why the reader could not read the picture, in the programs' own words; the reader keeps no
+// error number, so a file it could not open is looked at again.
+QString cannotRead(const QImageReader &reader, const QString &path)
+{
+    using namespace platform;
+    const QString reading = QStringLiteral("读取图片");
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError:
+        if (const int error = FileError::pathError(path)) {
+            return FileError::describe(reading, path, error);
+        }
+        if (!QFileInfo(path).isFile()) {
+            return FileError::describe(reading, path, FileError::notRegularFile(path));
+        }
+        if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
+            return FileError::describe(reading, path, errno);
+        }
+        return FileError::describe(reading, path, EIO);
+    case QImageReader::UnsupportedFormatError:
+        return FileError::describe(reading, path, QStringLiteral("这不是可以识别的图片"));
+    case QImageReader::InvalidDataError:
+        return FileError::describe(reading, path, QStringLiteral("图片已损坏或不完整"));
+    case QImageReader::UnknownError:
+        break;
+    }
+    return FileError::describe(reading, path, QStringLiteral("未知错误"));
+}
 } // namespace
 
 QImage readSplashPicture(const QString &path, const QSize &shownSize)
 {
-    QImageReader reader(platform::FileSystem::findIgnoringCase(path));
+    const QString found = platform::FileSystem::findIgnoringCase(path);
+    QImageReader reader(found);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid()) {
-        throw common::Failure(reader.errorString());
+        throw common::Failure(cannotRead(reader, found));
     }
     if (pixels(size) > largestPixelCount
         || pixels(decodedSize(reader.format(), size, shownSize)) > largestDecodedPixelCount) {
-        throw common::Failure(QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height()));
+        throw common::Failure(platform::FileError::describe(
+            QStringLiteral("读取图片"), found, QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height())));
     }
     // Picture decoders can skip detail they will not show, which saves both time and memory.
     reader.setScaledSize(shownSize);
     const QImage image = reader.read();
     if (image.isNull()) {
-        throw common::Failure(reader.errorString());
+        throw common::Failure(cannotRead(reader, found));
     }
     return image;
 }
