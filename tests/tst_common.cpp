@@ -9,6 +9,7 @@
 #include "common/programend.h"
 #include "platform/browsersettings.h"
 #include "platform/filesystem.h"
+#include "platform/processstart.h"
 #include "platform/skinlibrary.h"
 #include "platform/twips.h"
 
@@ -247,6 +248,7 @@ private slots:
         row("library", "no entry point", "没有入口 Skin_AttachEx");
         row("library", "not a library", "这不是可用的库文件");
         row("picture", "not a picture", "这不是可以识别的图片");
+        row("start", "not a program", "这不是可以运行的程序");
     }
 
     void fileFailuresAreToldInChineseWithThePath()
@@ -300,6 +302,9 @@ private slots:
             target = named = QStringLiteral(NOENTRY_LIBRARY_FILE);
         } else if (situation == "not a library" || situation == "not a picture") {
             QVERIFY(write(target, "just some text"));
+        } else if (situation == "not a program") {
+            QVERIFY(write(target, QByteArray("\x01\x02 neither a program nor a script")));
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }
 
         QString description;
@@ -316,6 +321,8 @@ private slots:
                 platform::SkinLibrary(target).attach("Vovu.zav", QString());
             } else if (operation == "picture") {
                 browser::readSplashPicture(target, QSize(100, 100));
+            } else if (operation == "start") {
+                platform::ProcessStart::start(target, platform::ProcessStart::WindowState::Normal);
             }
         } catch (const Failure &failure) {
             description = failure.description();
