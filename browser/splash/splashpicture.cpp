@@ -42,7 +42,6 @@ QSize decodedSize(const QByteArray &format, const QSize &full, const QSize &show
     return full;
 }
 
-
 // Why the reader could not read the picture, in the programs' own words; the reader keeps no
 // error number, so a file it could not open is looked at again.
 QString cannotRead(const QImageReader &reader, const QString &path)
@@ -83,8 +82,8 @@ QImage readSplashPicture(const QString &path, const QSize &shownSize)
     }
     if (pixels(size) > largestPixelCount
         || pixels(decodedSize(reader.format(), size, shownSize)) > largestDecodedPixelCount) {
-        throw common::Failure(platform::FileError::describe(
-            QStringLiteral("读取图片"), found, QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height())));
+        const QString tooLarge = QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height());
+        throw common::Failure(platform::FileError::describe(QStringLiteral("读取图片"), found, tooLarge));
     }
     // Picture decoders can skip detail they will not show, which saves both time and memory.
     reader.setScaledSize(shownSize);
