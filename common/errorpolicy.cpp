@@ -3,7 +3,7 @@
 #include "common/failure.h"
 #include "common/programend.h"
 
-#include <exception>
+#include <new>
 #include <optional>
 
 namespace common::ErrorPolicy {
@@ -16,9 +16,10 @@ std::optional<QString> runCatching(const Step &step)
         step();
     } catch (const Failure &failure) {
         return failure.description();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("内存不足");
     } catch (...) {
+        // Anything else carries at best the library's English text, which tells a user nothing.
         return QStringLiteral("未知错误");
     }
     return std::nullopt;

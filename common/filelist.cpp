@@ -73,8 +73,9 @@ FileList::FileList(QWidget *parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A mouse choice is reported once, at the release, so a message box never opens mid-press.
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling && !m_pressing && row >= 0) {
+    // Only a selected file is a choice: the focus alone makes the first row current, unselected.
+    connect(this, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_filling && !m_pressing && !fileName().isEmpty()) {
             emit chosen();
         }
     });
@@ -86,6 +87,14 @@ FileList::FileList(QWidget *parent)
 void FileList::setSuffix(const QString &suffix)
 {
     m_suffix = suffix;
+    if (m_listed) {
+        fill(m_path, fileName());
+    }
+}
+
+void FileList::setIncludesHidden(bool include)
+{
+    m_includesHidden = include;
     if (m_listed) {
         fill(m_path, fileName());
     }
@@ -117,9 +126,12 @@ void FileList::fill(const QString &folder, const QString &keepSelected)
     m_path = folder;
     clear();
     QStringList names;
-    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+    const QDir::Filters filters
+        = QDir::Files | QDir::NoDotAndDotDot | (m_includesHidden ? QDir::Hidden : QDir::Filters());
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(filters)) {
         const QString name = entry.fileName();
-        if (entry.isFile() && !name.startsWith(u'.') && name.endsWith(m_suffix, Qt::CaseInsensitive)) {
+        if (entry.isFile() && (m_includesHidden || !name.startsWith(u'.'))
+            && name.endsWith(m_suffix, Qt::CaseInsensitive)) {
             names << name;
         }
     }
@@ -150,7 +162,7 @@ void FileList::mouseReleaseEvent(QMouseEvent *event)
     m_pressing = false;
     const QListWidgetItem *released = itemAt(event->position().toPoint());
     const bool moved = currentRow() != m_rowBeforePress;
-    if (currentRow() >= 0 && (moved || (released && released == currentItem()))) {
+    if (!fileName().isEmpty() && (moved || (released && released == currentItem()))) {
         emit chosen();
     }
 }

@@ -5,8 +5,8 @@
 
 namespace common {
 
-// A list of the files of one folder: regular files only, no hidden ones, in a natural, locale-aware
-// order, optionally only those whose names end in one suffix (in any case).
+// A list of the files of one folder: regular files only, no hidden ones unless asked, in a natural,
+// locale-aware order, optionally only those whose names end in one suffix (in any case).
 class FileList : public QListWidget
 {
     Q_OBJECT
@@ -16,6 +16,9 @@ public:
 
     // Only names ending in this suffix are listed; empty lists every file.
     void setSuffix(const QString &suffix);
+
+    // Names beginning with "." are left out unless this is on.
+    void setIncludesHidden(bool include);
 
     // A folder that does not exist is a failure; the list then keeps its folder and its entries.
     void setPath(const QString &folder);
@@ -29,7 +32,8 @@ public:
     QString fileName() const;
 
 signals:
-    // A file was chosen: a click on a file, or the selection moved by the keyboard.
+    // A file was chosen: a click on a file, or the selection moved by the keyboard. A current row
+    // that is not selected, as the focus alone leaves it, is no choice.
     void chosen();
     void doubleClicked();
 
@@ -43,6 +47,7 @@ private:
 
     QString m_path;
     QString m_suffix;
+    bool m_includesHidden = false;
     bool m_filling = false;
     bool m_listed = false;
     bool m_pressing = false;

@@ -1,16 +1,18 @@
 #include "platform/browsersettings.h"
 
 #include "common/failure.h"
+#include "platform/fileerror.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <array>
+#include <cerrno>
 #include <utility>
 
 namespace platform::BrowserSettings {
@@ -43,23 +45,13 @@ QJsonObject readStore()
 void writeStore(QJsonObject root)
 {
     const QString path = storePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        throw common::Failure(QStringLiteral("无法创建设置文件夹 %1").arg(QFileInfo(path).absolutePath()));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw common::Failure(FileError::describe(QStringLiteral("创建设置文件夹"), folder, errno));
     }
     root.insert(u"version", storeVersion);
-    const QByteArray bytes = QJsonDocument(root).toJson();
-
-    QSaveFile file(path);
-    // A short write must not be committed over the good store.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        throw common::Failure(QStringLiteral("无法保存设置：%1").arg(reason));
-    }
-    if (!file.commit()) {
-        throw common::Failure(QStringLiteral("无法保存设置：%1").arg(file.errorString()));
-    }
+    // A short write is never committed over the good store.
+    FileSystem::replaceAtomically(path, QJsonDocument(root).toJson());
 }
 
 // One setting changed, the others kept as they are.

@@ -1,5 +1,6 @@
 #include "platform/filesystem.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,9 @@
 #include <QStringEncoder>
 
 #include "common/failure.h"
+#include "platform/fileerror.h"
+
+#include <cerrno>
 
 namespace platform::FileSystem {
 
@@ -35,24 +39,33 @@ void checkWritableFolder(const QString &folder)
 QString findIgnoringCase(const QString &path)
 {
     const QFileInfo info(path);
-    if (info.exists()) {
-        return path;
-    }
     const QDir folder = info.dir();
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = folder.entryList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QString found;
+    QDateTime foundTime;
     for (const QString &entry : entries) {
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
-            return folder.filePath(entry);
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        const QDateTime modified = QFileInfo(folder.filePath(entry)).lastModified();
+        const bool exact = entry == info.fileName();
+        if (found.isEmpty() || modified > foundTime || (modified == foundTime && exact)) {
+            found = entry;
+            foundTime = modified;
         }
     }
-    return path;
+    // The exact name comes back as it was given.
+    return found.isEmpty() || found == info.fileName() ? path : folder.filePath(found);
 }
 
 void replaceAtomically(const QString &destination, const QByteArray &bytes)
 {
+    const QString writing = QStringLiteral("写入文件");
     const QFileInfo existing(destination);
     if (QFile::encodeName(existing.fileName()).size() > longestName) {
-        throw common::Failure(QStringLiteral("文件名过长（最多 %1 字节）：%2").arg(longestName).arg(existing.fileName()));
+        throw common::Failure(FileError::describe(writing, destination,
+                                                  QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
     }
     checkWritableFolder(existing.absolutePath());
     // A file marked read-only is not replaced, whoever runs the program.
@@ -60,21 +73,21 @@ void replaceAtomically(const QString &destination, const QByteArray &bytes)
         throw common::Failure(QStringLiteral("文件 %1 是只读的，无法替换").arg(destination));
     }
     if (existing.isDir()) {
-        throw common::Failure(QStringLiteral("%1 是一个文件夹，无法写入").arg(destination));
+        throw common::Failure(FileError::describe(writing, destination, EISDIR));
     }
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw common::Failure(QStringLiteral("无法写入文件 %1：%2").arg(destination, file.errorString()));
+        throw common::Failure(FileError::describe(writing, destination, errno));
     }
     // commit() alone can report success after a short write, so every step is checked here.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+        const int error = errno;
         file.cancelWriting();
         file.commit();
-        throw common::Failure(QStringLiteral("无法写入文件 %1：%2").arg(destination, reason));
+        throw common::Failure(FileError::describe(writing, destination, error));
     }
     if (!file.commit()) {
-        throw common::Failure(QStringLiteral("无法写入文件 %1：%2").arg(destination, file.errorString()));
+        throw common::Failure(FileError::describe(writing, destination, errno));
     }
 }
 
@@ -83,13 +96,22 @@ void copyReplacing(const QString &source, const QString &destination)
     if (source.isEmpty()) {
         throw common::Failure(QStringLiteral("没有选择要复制的文件"));
     }
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
-        throw common::Failure(QStringLiteral("无法读取文件 %1：%2").arg(source, in.errorString()));
+    const QString reading = QStringLiteral("读取文件");
+    if (const int error = FileError::pathError(source)) {
+        throw common::Failure(FileError::describe(reading, source, error));
     }
+    // Anything but a regular file (a folder, a pipe, a device) could block or never end.
+    if (!QFileInfo(source).isFile()) {
+        throw common::Failure(FileError::describe(reading, source, FileError::notRegularFile(source)));
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw common::Failure(FileError::describe(reading, source, errno));
+    }
+    errno = 0;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        throw common::Failure(QStringLiteral("无法读取文件 %1：%2").arg(source, in.errorString()));
+        throw common::Failure(FileError::describe(reading, source, errno));
     }
     replaceAtomically(destination, bytes);
 }
@@ -137,14 +159,20 @@ QByteArray encode(const QString &text, const QByteArray &encodingName)
 
 void removeFile(const QString &path)
 {
+    const QString removing = QStringLiteral("删除文件");
     const QFileInfo info(path);
+    if (!info.isSymLink()) {
+        if (const int error = FileError::pathError(path)) {
+            throw common::Failure(FileError::describe(removing, path, error));
+        }
+    }
     if (info.isSymLink() || !info.isFile()) {
-        throw common::Failure(QStringLiteral("找不到文件 %1").arg(path));
+        throw common::Failure(FileError::describe(removing, path, FileError::notRegularFile(path)));
     }
     checkWritableFolder(info.absolutePath());
     QFile file(path);
     if (!file.remove()) {
-        throw common::Failure(QStringLiteral("无法删除文件 %1：%2").arg(path, file.errorString()));
+        throw common::Failure(FileError::describe(removing, path, errno));
     }
 }
 

@@ -7,9 +7,10 @@ namespace platform {
 // Files as the programs read and write them: names, atomic replacement, 8-bit text.
 namespace FileSystem {
 
-// Names on the system the programs were made for ignore case. The exact name wins; otherwise
-// the first entry of the same folder whose name differs only in case. Gives the path unchanged
-// when nothing matches.
+// Names on the system the programs were made for ignore case, so a user may save "logo.jpg"
+// beside a "Logo.jpg" meaning to replace it. Of the entries of the same folder whose names
+// match ignoring case, the one modified last wins; on a tie the exact name, then the first in
+// name order. Gives the path unchanged when nothing matches.
 QString findIgnoringCase(const QString &path);
 
 // Writes the bytes to a temporary file beside the destination and renames it over the

@@ -2,10 +2,15 @@
 
 #include "common/applicationfolder.h"
 #include "common/failure.h"
+#include "platform/fileerror.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace platform::ProcessStart {
 
@@ -103,7 +108,13 @@ void run(const Launch &launch)
     process.setArguments(launch.arguments);
     // The started program shares the starter's current folder, as a started program does there.
     if (!process.startDetached()) {
-        throw common::Failure(QStringLiteral("无法启动“%1”：%2").arg(launch.program, process.errorString()));
+        // The system's reason comes back in English only; the program file's state tells the cause.
+        const int error = FileError::pathError(launch.program);
+        const QString cause = error != 0 ? FileError::cause(error)
+            : ::access(QFile::encodeName(launch.program).constData(), X_OK) != 0
+            ? FileError::cause(errno)
+            : QStringLiteral("这不是可以运行的程序");
+        throw common::Failure(FileError::describe(QStringLiteral("启动程序"), launch.program, cause));
     }
 }
 } // namespace

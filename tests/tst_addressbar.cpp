@@ -8,16 +8,55 @@
 #include "browser/window/form1.h"
 #include "browser/controls/picturebox.h"
 #include "browser/window/sitekeywords.h"
+#include "browser/window/toolbarcommands.h"
+#include "common/siteaddresses.h"
 #include "platform/browsersettings.h"
 #include "platform/webengine/webview.h"
 
+#include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <memory>
 
 using browser::Form1;
+
+namespace {
+// Acts on a popup menu from inside its own wait, as soon as it is open. Gives up after ten
+// seconds, so a menu that never opened cannot be mistaken for a later test's.
+void whenPopupOpens(std::function<void(QMenu *)> act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, ticks = 0]() mutable {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if ((menu && menu->isVisible()) || ++ticks > 500) {
+            poll->stop();
+            poll->deleteLater();
+            if (menu) {
+                act(menu);
+            }
+        }
+    });
+    poll->start(20);
+}
+
+// An entry of the field's own context menu, by its caption without accelerator or shortcut.
+QAction *menuEntry(QMenu *menu, const QString &caption)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text().remove(u'&').section(u'\t', 0, 0) == caption) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+} // namespace
 
 class TestAddressBar : public QObject
 {
@@ -137,6 +176,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_requests->pages().value(0), QUrl(site), 10000);
     }
 
+    // The shipped start page teaches the keywords: each entry links where its keyword leads, and
+    // "pk" is labelled as the forum it opens, the maker's.
+    void startPageLabelsEachKeywordsSite()
+    {
+        QFile page(":/app/start.html");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        static const QRegularExpression entry(
+            "<a href=\"([^\"]*)\"><span class=\"key\">([^<]*)</span><span class=\"name\">([^<]*)</span></a>");
+        QHash<QString, QStringList> entries;
+        for (const QRegularExpressionMatch &match : entry.globalMatch(QString::fromUtf8(page.readAll()))) {
+            entries.insert(match.captured(2), {match.captured(1), match.captured(3)});
+        }
+        QCOMPARE(entries.size(), browser::siteKeywords().size());
+        for (const browser::SiteKeyword &row : browser::siteKeywords()) {
+            QCOMPARE(entries.value(row.keyword).value(0), row.target);
+        }
+        QCOMPARE(entries.value("pk").value(0), common::SiteAddresses::makerForum);
+        QCOMPARE(entries.value("pk").value(1), QString("Velto论坛"));
+    }
+
     void unusableTextChangesNothing_data()
     {
         QTest::addColumn<QString>("typed");
@@ -214,6 +273,7 @@ private slots:
     void focusSelectsTheWholeText()
     {
         m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_window->URLtxt->setText("http://127.0.0.1/old");
         m_window->Web->setFocus();
         QTest::keyClick(m_window.get(), Qt::Key_Tab);
@@ -221,6 +281,123 @@ private slots:
         QCOMPARE(m_window->URLtxt->selectedText(), QString("http://127.0.0.1/old"));
         QTest::keyClicks(m_window->URLtxt, "bd");
         QCOMPARE(m_window->URLtxt->text(), QString("bd"));
+    }
+
+    // The focus comes back from a menu: what the user had selected, and where the caret was, stay.
+    void focusBackFromTheContextMenuKeepsTheSelection_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("textAfter");
+        QTest::newRow("dismissed with Esc") << "" << "http://127.0.0.1/old/path";
+        // The field's own menu speaks the product's language too.
+        QTest::newRow("删除 removes only the selection") << "删除" << "http:///old/path";
+    }
+
+    void focusBackFromTheContextMenuKeepsTheSelection()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, textAfter);
+        QLineEdit *field = m_window->URLtxt;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setText("http://127.0.0.1/old/path");
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        field->setSelection(7, 9);
+        QCOMPARE(field->selectedText(), QString("127.0.0.1"));
+
+        bool menuSeen = false;
+        whenPopupOpens([&](QMenu *menu) {
+            menuSeen = true;
+            if (choice.isEmpty()) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            } else {
+                QAction *entry = menuEntry(menu, choice);
+                QStringList captions;
+                for (QAction *action : menu->actions()) {
+                    captions << action->text();
+                }
+                QVERIFY2(entry, qPrintable(captions.join(" | ")));
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            }
+        });
+        QTest::mouseClick(field, Qt::RightButton, {}, field->rect().center());
+        QTRY_VERIFY(menuSeen);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->text(), textAfter);
+        if (choice.isEmpty()) {
+            QCOMPARE(field->selectedText(), QString("127.0.0.1"));
+        } else {
+            QCOMPARE(field->selectedText(), QString());
+            QCOMPARE(field->cursorPosition(), 7);
+        }
+    }
+
+    void focusBackFromTheMoreMenuKeepsTheCaret()
+    {
+        QLineEdit *field = m_window->URLtxt;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setText("http://127.0.0.1/old");
+        m_window->Web->setFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, "http://exa");
+
+        bool menuSeen = false;
+        whenPopupOpens([&](QMenu *menu) {
+            menuSeen = menu == m_window->commands()->More1;
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTest::mouseClick(m_window->pictures.Moreml, Qt::LeftButton);
+        QTRY_VERIFY(menuSeen);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), QString());
+        QCOMPARE(field->cursorPosition(), 10);
+        QTest::keyClicks(field, "mple.org");
+        QCOMPARE(field->text(), QString("http://example.org"));
+        QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    void focusByClickSelectsTheWholeText()
+    {
+        QLineEdit *field = m_window->URLtxt;
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        field->setText("http://127.0.0.1/old");
+        m_window->Web->setFocus();
+        QTRY_VERIFY(!field->hasFocus());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        QTRY_VERIFY(field->hasFocus());
+        QTRY_COMPARE(field->selectedText(), QString("http://127.0.0.1/old"));
+    }
+
+    // Far past the field's usual 32,767 characters: what is typed, gone to and shown stays whole.
+    void longAddressIsNotCut()
+    {
+        LocalServer server;
+        const QString path = "/long?state=" + QString(100000 - server.url("/long?state=").toString().size(), u'x');
+        server.serve(path, "<title>long</title>");
+        const QString address = server.url(path).toString();
+        QCOMPARE(address.size(), 100000);
+
+        m_window->URLtxt->setText(address);
+        QCOMPARE(m_window->URLtxt->text().size(), address.size());
+        m_window->URLtxt->setFocus();
+        QTest::keyClick(m_window->URLtxt, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("long"), 20000);
+        QCOMPARE(server.requests.value(0).size(), path.size());
+        QCOMPARE(server.requests.value(0), path);
+        QCOMPARE(m_window->URLtxt->text().size(), address.size());
+        QCOMPARE(m_window->URLtxt->text(), address);
+
+        // The page tracker writes the address the page reports.
+        m_window->URLtxt->clear();
+        m_window->Web->Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.count(path), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->URLtxt->text().size(), address.size(), 20000);
+        QCOMPARE(m_window->URLtxt->text(), address);
     }
 
     void eachWindowOpensItsOwnKeyword()

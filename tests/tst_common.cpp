@@ -1,17 +1,68 @@
+#include "support/filesizelimit.h"
 #include "support/testmain.h"
 
+#include "browser/splash/splashpicture.h"
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "common/failure.h"
 #include "common/messagebox.h"
 #include "common/programend.h"
+#include "platform/browsersettings.h"
 #include "platform/filesystem.h"
+#include "platform/processstart.h"
+#include "platform/skinlibrary.h"
 #include "platform/twips.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <linux/capability.h>
+#include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The superuser may read whatever the permission bits say; this takes that power from the calling
+// thread for a while, so that a test meets a file it may not read as any user would.
+class WithoutAccessOverride
+{
+public:
+    WithoutAccessOverride()
+    {
+        if (geteuid() != 0) {
+            m_works = true;
+            return;
+        }
+        if (syscall(SYS_capget, &m_header, m_saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+        m_works = m_dropped;
+    }
+    ~WithoutAccessOverride()
+    {
+        if (m_dropped) {
+            syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    bool works() const { return m_works; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+    bool m_works = false;
+};
+} // namespace
 
 namespace ApplicationFolder = common::ApplicationFolder;
 using common::Failure;
@@ -133,6 +184,193 @@ private slots:
         QFile(dir.filePath("Logo.jpg")).open(QIODevice::WriteOnly);
         QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("Logo.jpg")), dir.filePath("Logo.jpg"));
         QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("none.jpg")), dir.filePath("none.jpg"));
+    }
+
+    void exceptionsOtherThanFailuresAreToldInChinese_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("out of memory") << 0 << "内存不足";
+        QTest::newRow("a library's own exception") << 1 << "未知错误";
+        QTest::newRow("anything else") << 2 << "未知错误";
+    }
+
+    void exceptionsOtherThanFailuresAreToldInChinese()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, description);
+        QList<MessageBox::Request> boxes;
+        MessageBox::setResponderForTesting([&](const MessageBox::Request &r) {
+            boxes << r;
+            return MessageBox::Answer::Ok;
+        });
+        QVERIFY(!ErrorPolicy::messageBox("错误", MessageBox::Icon::Stop, [kind] {
+            if (kind == 0) {
+                throw std::bad_alloc();
+            }
+            if (kind == 1) {
+                throw std::runtime_error("Permission denied");
+            }
+            throw 42;
+        }));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, description);
+    }
+
+    // Every file and library failure the programs can meet is told in Chinese and names the path
+    // concerned; one cause reads the same whichever operation meets it.
+    void fileFailuresAreToldInChineseWithThePath_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("cause");
+        const auto row = [](const char *operation, const char *situation, const char *cause) {
+            QTest::addRow("%s: %s", operation, situation) << operation << situation << cause;
+        };
+        for (const char *operation : {"copy", "remove", "library", "picture"}) {
+            row(operation, "missing", "文件或文件夹不存在");
+            row(operation, "name too long", "文件名过长");
+            row(operation, "folder in place of the file", "这是一个文件夹，不是文件");
+        }
+        for (const char *operation : {"copy", "library", "picture"}) {
+            row(operation, "unreadable", "没有访问权限");
+        }
+        row("write", "name too long", "文件名过长");
+        row("write", "folder in place of the file", "这是一个文件夹，不是文件");
+        row("settings", "folder in place of the file", "这是一个文件夹，不是文件");
+        for (const char *operation : {"write", "remove", "settings"}) {
+            row(operation, "read-only folder", "只读");
+        }
+        row("write", "disk full", "文件超出了允许的大小");
+        row("settings", "disk full", "文件超出了允许的大小");
+        row("copy", "pipe", "这不是一个普通文件");
+        row("remove", "link", "这是一个链接，不是普通文件");
+        row("library", "no entry point", "没有入口 Skin_AttachEx");
+        row("library", "not a library", "这不是可用的库文件");
+        row("picture", "not a picture", "这不是可以识别的图片");
+        row("start", "not a program", "这不是可以运行的程序");
+    }
+
+    void fileFailuresAreToldInChineseWithThePath()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, situation);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString settingsFile = platform::BrowserSettings::storePath();
+        const QString settingsFolder = QFileInfo(settingsFile).absolutePath();
+        QVERIFY(QDir().mkpath(settingsFolder));
+        QFile::remove(settingsFile);
+
+        // The path the operation is given, and the one its description must name.
+        QString target = operation == "settings" ? settingsFile : dir.filePath("target");
+        QString named = target;
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        std::optional<WithoutAccessOverride> noOverride;
+        std::optional<FileSizeLimit> sizeLimit;
+        QString readOnly;
+        if (situation == "unreadable") {
+            QVERIFY(write(target, "x"));
+            QVERIFY(QFile::setPermissions(target, {}));
+            noOverride.emplace();
+            if (!noOverride->works()) {
+                QSKIP("The superuser's access cannot be limited here.");
+            }
+        } else if (situation == "name too long") {
+            target = named = dir.filePath(QString(300, u'a'));
+        } else if (situation == "folder in place of the file") {
+            QVERIFY(QDir().mkpath(target));
+        } else if (situation == "read-only folder") {
+            readOnly = named = operation == "settings" ? settingsFolder : dir.filePath("read-only");
+            QVERIFY(QDir().mkpath(readOnly));
+            if (operation != "settings") {
+                target = readOnly + "/target";
+                QVERIFY(write(target, "x"));
+            }
+            QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (situation == "disk full") {
+            sizeLimit.emplace(100);
+        } else if (situation == "pipe") {
+            QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        } else if (situation == "link") {
+            QVERIFY(write(dir.filePath("elsewhere"), "x"));
+            QVERIFY(QFile::link(dir.filePath("elsewhere"), target));
+        } else if (situation == "no entry point") {
+            target = named = QStringLiteral(NOENTRY_LIBRARY_FILE);
+        } else if (situation == "not a library" || situation == "not a picture") {
+            QVERIFY(write(target, "just some text"));
+        } else if (situation == "not a program") {
+            QVERIFY(write(target, QByteArray("\x01\x02 neither a program nor a script")));
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+
+        QString description;
+        try {
+            if (operation == "copy") {
+                platform::FileSystem::copyReplacing(target, dir.filePath("copy"));
+            } else if (operation == "write") {
+                platform::FileSystem::replaceAtomically(target, QByteArray(64 * 1024, 'x'));
+            } else if (operation == "remove") {
+                platform::FileSystem::removeFile(target);
+            } else if (operation == "settings") {
+                platform::BrowserSettings::setHomePage("http://127.0.0.1/" + QString(1000, u'x'));
+            } else if (operation == "library") {
+                platform::SkinLibrary(target).attach("Vovu.zav", QString());
+            } else if (operation == "picture") {
+                browser::readSplashPicture(target, QSize(100, 100));
+            } else if (operation == "start") {
+                platform::ProcessStart::start(target, platform::ProcessStart::WindowState::Normal);
+            }
+        } catch (const Failure &failure) {
+            description = failure.description();
+        }
+        noOverride.reset();
+        sizeLimit.reset();
+        if (!readOnly.isEmpty()) {
+            QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QDir(settingsFile).removeRecursively();
+        QFile::remove(settingsFile);
+
+        QVERIFY2(!description.isEmpty(), "the operation did not fail");
+        QVERIFY2(description.contains(named), qPrintable(description));
+        QVERIFY2(description.contains(cause), qPrintable(description));
+        QString words = description;
+        words.remove(named).remove("Skin_AttachEx");
+        static const QRegularExpression latin("[A-Za-z]");
+        QVERIFY2(!words.contains(latin), qPrintable(description));
+    }
+
+    // Several names that match ignoring case: the one modified last is meant.
+    void newestMatchIsFound_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("ages");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("other case newer") << QStringList{"Logo.jpg", "logo.jpg"} << QList<int>{60, 10} << "logo.jpg";
+        QTest::newRow("exact name newer") << QStringList{"Logo.jpg", "logo.jpg"} << QList<int>{10, 60} << "Logo.jpg";
+        QTest::newRow("same time: the exact name") << QStringList{"logo.jpg", "Logo.jpg", "LOGO.JPG"}
+                                                   << QList<int>{10, 10, 10} << "Logo.jpg";
+        QTest::newRow("no exact name: the newest")
+            << QStringList{"LOGO.JPG", "logo.jpg", "logo.JPG"} << QList<int>{30, 10, 20} << "logo.jpg";
+    }
+
+    void newestMatchIsFound()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, ages);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QFile file(dir.filePath(names[i]));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(now.addSecs(-ages[i]), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("Logo.jpg")), dir.filePath(found));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
 #include "support/filecontent.h"
+#include "support/filesizelimit.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -22,34 +23,12 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 using browser::Form1;
 using browser::SHOUcangjia;
 using browser::Tianjia;
 namespace MessageBox = common::MessageBox;
-
-namespace {
-// Writes fail once the process's files would pass this many bytes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
-} // namespace
 
 class TestFavourites : public QObject
 {
@@ -154,6 +133,54 @@ private slots:
         m_window->close();
         QCOMPARE(m_app->browser.windowCount(), QString("0"));
         QCOMPARE(m_app->programEnds, 1);
+    }
+
+    // A title that begins with "." makes a file name that begins with "."; the list shows it all the same.
+    void bookmarkTitledWithALeadingDotIsListedOpenedAndDeleted()
+    {
+        const QString name = ".NET 文档.html";
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        SHOUcangjia *shown = favouritesWindow();
+        QTest::mouseClick(shown->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = shown->addDialog();
+        dialog->prefill(".NET 文档", m_server->url("/saved").toString());
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.value(0).text, QString("收藏添加成功！"));
+        QVERIFY(QFile::exists(favourites(name)));
+        QCOMPARE(listed(), QStringList{name});
+
+        select(name);
+        QTest::mouseClick(shown->Command1, Qt::LeftButton);
+        QCOMPARE(openBrowserWindows().size(), 2);
+        Form1 *opened = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+        QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationURL(), m_server->url("/saved").toString(), 20000);
+
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QCOMPARE(listed(), QStringList{name});
+        select(name);
+        QTest::mouseClick(shown->Command3, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.size(), 2);
+        QCOMPARE(m_app->boxes[1].text, "确认删除收藏" + name + "?");
+        QVERIFY(!QFile::exists(favourites(name)));
+        QCOMPARE(listed(), QStringList{});
+    }
+
+    // Far past a line field's usual 32,767 characters, as a long application state or a data
+    // address is: the bookmark holds exactly the address the dialog was given.
+    void longAddressIsSavedWhole()
+    {
+        const QString address = "http://127.0.0.1/state?" + QString(100000 - 23, u'q');
+        QCOMPARE(address.size(), 100000);
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        Tianjia *dialog = favouritesWindow()->addDialog();
+        dialog->prefill("long", address);
+        dialog->show();
+        QCOMPARE(dialog->Text2->text().size(), address.size());
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        QCOMPARE(m_app->boxes.value(0).text, QString("收藏添加成功！"));
+        const QByteArray saved = readAll(favourites("long.html"));
+        const QByteArray line = "<meta http-equiv=\"Refresh\" content=\"0.1;URL=" + address.toLatin1() + "\">\r\n";
+        QVERIFY2(saved.contains(line), saved.left(200).constData());
     }
 
     void favouritesButtonWithoutAFolderStillShowsTheWindow()
@@ -378,7 +405,8 @@ private slots:
         }
         QVERIFY(QDir(favourites()).mkdir("folder.html"));
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        QCOMPARE(listed(), (QStringList{"Page1.HTML", "page9.html", "page10.html"}));
+        // A name beginning with "." is a bookmark too: a page title may begin so.
+        QCOMPARE(listed(), (QStringList{".hidden.html", "Page1.HTML", "page9.html", "page10.html"}));
     }
 };
 

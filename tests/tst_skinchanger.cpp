@@ -244,6 +244,30 @@ private slots:
         QCOMPARE(readAll(app.filePath(QStringLiteral("Vovu.zav"))), shippedSkin(light));
     }
 
+    // The list's focus makes its first row current, but that is no choice: no preview, no path,
+    // and the confirm button says that nothing was chosen.
+    void focusAloneChoosesNoSkin()
+    {
+        AppFolderFixture app;
+        layOut(app);
+        const CurrentFolder started(app.path());
+        Form1 form;
+        showAndWait(&form);
+        form.activateWindow();
+        QTRY_VERIFY(form.File1->hasFocus());
+        QCOMPARE(form.File1->currentRow(), 0);
+        QCOMPARE(form.File1->fileName(), QString());
+        QCOMPARE(form.Text1->text(), QString());
+        QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(light)));
+        QVERIFY(app.boxes.isEmpty());
+
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes[0].title, QStringLiteral("错误"));
+        QCOMPARE(app.boxes[0].text, QStringLiteral("没有选择要复制的文件"));
+        QCOMPARE(readAll(app.filePath(QStringLiteral("Vovu.zav"))), shippedSkin(light));
+    }
+
     void confirmAfterPreviewCopiesTheChosenSkin()
     {
         AppFolderFixture app;

@@ -8,10 +8,16 @@
 #include "browser/window/windowcount.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
+
+#include <cstring>
 
 using browser::Form1;
 using browser::Form2;
@@ -50,6 +56,20 @@ QByteArray jpegHeaderClaiming(quint16 width, quint16 height)
     bytes[frame + 7] = char(width >> 8);
     bytes[frame + 8] = char(width);
     return bytes;
+}
+
+bool setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// A dark band above a light one.
+void fillWithBands(QImage &grey)
+{
+    for (int y = 0; y < grey.height(); ++y) {
+        std::memset(grey.scanLine(y), y < grey.height() / 2 ? 60 : 200, size_t(grey.width()));
+    }
 }
 
 // Mean difference per colour channel, 0 to 255, between what a picture box holds and a reference
@@ -115,6 +135,56 @@ private slots:
         delete splash;
     }
 
+    // The hint asks for ".../logo.jpg"; saved beside the shipped "Logo.jpg", the one saved last is
+    // what the user means, whichever case its name is in.
+    void newestOfTheMatchingNamesIsShown_data()
+    {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("logo.jpg saved after Logo.jpg") << "Logo.jpg" << "logo.jpg";
+        QTest::newRow("Logo.jpg saved after logo.jpg") << "logo.jpg" << "Logo.jpg";
+    }
+
+    void newestOfTheMatchingNamesIsShown()
+    {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        AppFolderFixture app;
+        QImage oldPicture(300, 40, QImage::Format_RGB32);
+        oldPicture.fill(Qt::darkRed);
+        QImage newPicture(300, 40, QImage::Format_RGB32);
+        newPicture.fill(Qt::darkCyan);
+        QVERIFY(oldPicture.save(app.filePath(older), "JPG"));
+        QVERIFY(newPicture.save(app.filePath(newer), "JPG"));
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(setModified(app.filePath(older), now.addSecs(-3600)));
+        QVERIFY(setModified(app.filePath(newer), now.addSecs(-60)));
+
+        QPointer<Form2> splash = Form2::start(app.browser);
+        QVERIFY(app.boxes.isEmpty());
+        QCOMPARE_LT(differenceFrom(splash->Image1->picture(), newPicture), 4.0);
+        delete splash;
+    }
+
+    // A photo far larger than the decoder may hold whole: a JPEG decodes at a fraction of its size.
+    void showsALargePhoto()
+    {
+        AppFolderFixture app;
+        {
+            QImage photo(12000, 9000, QImage::Format_Grayscale8);
+            fillWithBands(photo);
+            QVERIFY(photo.save(app.filePath("Logo.jpg"), "JPG"));
+        }
+        QImage reference(120, 90, QImage::Format_Grayscale8);
+        fillWithBands(reference);
+
+        QPointer<Form2> splash = Form2::start(app.browser);
+        QVERIFY(app.boxes.isEmpty());
+        QCOMPARE(splash->Image1->picture().size(), splash->Image1->size());
+        QCOMPARE_LT(differenceFrom(splash->Image1->picture(), reference), 4.0);
+        delete splash;
+    }
+
     void badPictureGivesTheMessageOnceAfterTheWindowOpened_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -165,6 +235,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!splash, 15000);
         // A timer never fires early, however busy the machine is.
         QVERIFY2(sinceCreation.elapsed() >= 2990, qPrintable(QString::number(sinceCreation.elapsed())));
+        QCOMPARE(openBrowserWindows().size(), 1);
+        QCOMPARE(app.browser.windowCount(), QString("1"));
+        QCOMPARE(app.programEnds, 0);
+    }
+
+    // The box about a bad picture is still open when the three seconds are up: the tick must not
+    // pull the splash away from under its own load step, and the splash still goes.
+    void boxLeftOpenPastTheTickStillClosesTheSplash()
+    {
+        AppFolderFixture app;
+        bool tickedWhileOpen = false;
+        common::MessageBox::setResponderForTesting([&](const common::MessageBox::Request &request) {
+            app.boxes << request;
+            QTimer *tick = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *splash = qobject_cast<Form2 *>(widget)) {
+                    tick = splash->Timer1;
+                }
+            }
+            QSignalSpy ticks(tick, &QTimer::timeout);
+            QEventLoop stillOpen;
+            QTimer::singleShot(3500, &stillOpen, &QEventLoop::quit);
+            stillOpen.exec();
+            tickedWhileOpen = ticks.size() == 1;
+            return common::MessageBox::Answer::Ok;
+        });
+
+        QPointer<Form2> splash = Form2::start(app.browser);
+        QVERIFY(tickedWhileOpen);
+        QTRY_VERIFY(!splash);
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes[0].text, QString("抱歉,图片加载失败...请重新设置"));
         QCOMPARE(openBrowserWindows().size(), 1);
         QCOMPARE(app.browser.windowCount(), QString("1"));
         QCOMPARE(app.programEnds, 0);

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEngineHistory>
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -139,6 +141,33 @@ private slots:
         const int before = server.requests.count("/3");
         QTest::mouseClick(p.Refreashml, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(server.requests.count("/3"), before + 1, 10000);
+        QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    // A double click is one click: press, release, double click, release.
+    void doubleClickOnBackGoesBackOnePage()
+    {
+        LocalServer server;
+        for (const char *page : {"/1", "/2", "/3"}) {
+            server.serve(page, QByteArray("<title>page") + page + "</title>");
+        }
+        loadAndWait(m_window.get(), server.url("/1"));
+        loadAndWait(m_window.get(), server.url("/2"));
+        loadAndWait(m_window.get(), server.url("/3"));
+        PictureBox *back = m_window->pictures.Leftml;
+        QSignalSpy presses(back, &PictureBox::mousePressed);
+        QSignalSpy releases(back, &PictureBox::mouseReleased);
+        QSignalSpy clicks(back, &PictureBox::clicked);
+
+        QTest::mouseDClick(back, Qt::LeftButton);
+        QCOMPARE(presses.size(), 2);
+        QCOMPARE(releases.size(), 2);
+        QCOMPARE(clicks.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/2").toString(), 10000);
+        QCOMPARE(m_window->Web->page()->history()->currentItemIndex(), 1);
+        // Had a second back been under way, forward would not lead to the last page.
+        QTest::mouseClick(m_window->pictures.Rightml, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/3").toString(), 10000);
         QVERIFY(m_app->boxes.isEmpty());
     }
 
@@ -267,6 +296,24 @@ private slots:
         QTest::mouseClick(third.useDefault(), Qt::LeftButton);
         QTest::mouseClick(third.ok(), Qt::LeftButton);
         QCOMPARE(platform::BrowserSettings::homePage(), QString());
+    }
+
+    void enterInTheHomePageFieldSavesAndCloses()
+    {
+        platform::InternetOptionsDialog panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.activateWindow();
+        panel.homePage()->setFocus();
+        QTRY_VERIFY(panel.homePage()->hasFocus());
+        panel.homePage()->clear();
+        QTest::keyClicks(panel.homePage(), "http://127.0.0.1/typed");
+        QTest::keyClick(panel.homePage(), Qt::Key_Return);
+        QCOMPARE(panel.homePage()->text(), QString("http://127.0.0.1/typed"));
+        QCOMPARE(panel.result(), int(QDialog::Accepted));
+        QVERIFY(!panel.isVisible());
+        QCOMPARE(platform::BrowserSettings::homePage(), QString("http://127.0.0.1/typed"));
+        QVERIFY(m_app->boxes.isEmpty());
     }
 
     void eachWindowsMenuDrivesItsOwnPage()

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace browser {
 
 PictureBox::PictureBox(QWidget *parent)
@@ -62,8 +64,10 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     emit mouseReleased();
+    // A double click is one click, already counted at its first release.
+    const bool endsDoubleClick = std::exchange(m_doubleClickPressed, false);
     // A click is a left press and release on the control; the release has already been reported.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && !endsDoubleClick && rect().contains(event->position().toPoint())) {
         emit clicked();
     }
 }
@@ -71,6 +75,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
+    m_doubleClickPressed = event->button() == Qt::LeftButton;
     // The second press of a double click is still a press.
     emit mousePressed();
 }

@@ -42,6 +42,8 @@ private:
     QPixmap m_picture;
     bool m_stretch = false;
     Border m_border = Border::None;
+    // Set by a double click, so that its release is not taken for a second click.
+    bool m_doubleClickPressed = false;
 };
 
 } // namespace browser

@@ -45,6 +45,9 @@ SHOUcangjia::SHOUcangjia(Browser &browser)
                               2985);
 
     File1->setSuffix(QStringLiteral(".html"));
+    // A page title may begin with "." (".NET 文档"); its bookmark must still be listed, or it
+    // could never be opened or deleted here.
+    File1->setIncludesHidden(true);
     cks->hide();
 
     setTabOrder(File1, Command1);

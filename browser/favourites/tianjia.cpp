@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace browser {
 
 namespace MessageBox = common::MessageBox;
@@ -46,6 +48,11 @@ Tianjia::Tianjia(std::function<void()> refreshFavouritesList)
     platform::setUpToolWindow(this, QStringLiteral("添加"), QIcon(QStringLiteral(":/pictures/shoucang3.png")), 6525,
                               870);
     Text3->hide();
+    // A line field cuts its text at 32,767 characters without a word; a long address would be
+    // saved as another bookmark.
+    for (QLineEdit *field : {Text1, Text2, Text3}) {
+        field->setMaxLength(std::numeric_limits<int>::max());
+    }
     // Neither button answers Enter or Esc.
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);

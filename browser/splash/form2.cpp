@@ -48,9 +48,14 @@ Form2::Form2(Browser &browser, const QStringList &addresses)
 Form2 *Form2::start(Browser &browser, const QStringList &addresses)
 {
     auto *splash = new Form2(browser, addresses);
+    splash->m_loading = true;
     splash->load();
-    // The tick may already have come while the load step's message box was open.
-    if (!splash->m_ticked) {
+    splash->m_loading = false;
+    // The tick may already have come while the load step's message box was open: the splash goes
+    // now, once nothing of the load step is left to run on it.
+    if (splash->m_ticked) {
+        splash->close();
+    } else {
         common::centreOnScreen(splash);
         splash->show();
     }
@@ -74,7 +79,11 @@ void Form2::load()
 void Form2::tick()
 {
     m_ticked = true;
-    close();
+    // Closing destroys the splash; inside the load step's message box that would pull it away from
+    // under the step, so the close waits for the step to end.
+    if (!m_loading) {
+        close();
+    }
 }
 
 } // namespace browser

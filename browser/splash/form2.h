@@ -35,6 +35,8 @@ private:
     Browser &m_browser;
     const QStringList m_addresses;
     bool m_ticked = false;
+    // True while the load step runs, which may wait in a message box past the tick.
+    bool m_loading = false;
     // The user's picture, read on another thread while the browser window opens.
     std::future<QImage> m_userPicture;
 };

@@ -36,9 +36,14 @@ bool AddressBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field) {
         if (event->type() == QEvent::FocusIn) {
-            selectAll();
-            // A click that gave the focus would put the caret where it landed; select after it.
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+            // Only the user's own move into the field selects. The focus also comes back from the
+            // field's menu, a toolbar menu, a message box or the window's activation, and then the
+            // user's selection and caret must stay as they were.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                selectAll();
+            } else if (reason == Qt::MouseFocusReason) {
+                // The click would put the caret where it landed; select after it.
                 QTimer::singleShot(0, m_field, [this] { selectAll(); });
             }
         } else if (event->type() == QEvent::KeyPress) {

@@ -12,8 +12,8 @@ namespace browser {
 
 class PictureBox;
 
-// The address field of one browser window: selects its text on focus, and Enter or the go button
-// open what it holds, a site keyword replaced by its site first.
+// The address field of one browser window: selects its text when the user clicks or tabs into it,
+// and Enter or the go button open what it holds, a site keyword replaced by its site first.
 class AddressBar : public QObject
 {
     Q_OBJECT

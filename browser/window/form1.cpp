@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <limits>
+
 
 namespace browser {
 
@@ -41,6 +43,9 @@ QLineEdit *makeAddressField(QWidget *window)
     field->setFont(common::songtiFont(12));
     // The frame pictures draw its border.
     field->setFrame(false);
+    // An address is kept whole however long (a data address, a long application state): a line
+    // field would cut it at 32,767 characters without a word.
+    field->setMaxLength(std::numeric_limits<int>::max());
     return field;
 }
 

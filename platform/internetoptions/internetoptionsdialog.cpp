@@ -52,13 +52,15 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(search);
     layout->addStretch();
     layout->addWidget(buttons);
+    // Enter means OK. Only a button that already belongs to the dialog can be its default; before
+    // that, the dialog would pick the first button after the home-page field, "使用默认页".
+    m_ok->setDefault(true);
     resize(460, 300);
 
     connect(m_useDefault, &QPushButton::clicked, m_homePage, &QLineEdit::clear);
