@@ -4,7 +4,8 @@
 The outputs are committed, so a build never needs this script's tools.
 Icons use only the Python standard library (shapes are distance functions
 sampled at pixel centres, written as palette PNGs with one transparent
-entry).  The splash JPEGs need ImageMagick and the Noto CJK fonts.
+entry), each also at twice the size as NAME@2x.png for scaled screens.
+The splash JPEGs need ImageMagick and the Noto CJK fonts.
 
 Run from anywhere:  python3 scripts/draw-pictures.py
 """
@@ -23,7 +24,8 @@ PICTURES = os.path.join(ROOT, "resources", "pictures")
 SPLASH = os.path.join(ROOT, "resources", "splash")
 APP = os.path.join(ROOT, "resources", "app")
 
-SIZE = 32
+SIZE = 32  # design units across a picture, and its pixels at scale 1
+SCALES = [(1, ""), (2, "@2x")]
 
 WHITE = (255, 255, 255)
 YELLOW = (255, 255, 0)
@@ -156,13 +158,18 @@ def both(*preds):
 
 # ---------------------------------------------------------------- raster
 
-def render(layers):
-    """Paints (colour, predicate) layers in order; None is transparent."""
-    grid = [[None] * SIZE for _ in range(SIZE)]
+def render(layers, scale=1):
+    """Paints (colour, predicate) layers in order; None is transparent.
+
+    The shapes stay in SIZE design units whatever the scale, so a larger
+    scale gives the same picture with finer edges.
+    """
+    n = SIZE * scale
+    grid = [[None] * n for _ in range(n)]
     for colour, pred in layers:
-        for j in range(SIZE):
-            for i in range(SIZE):
-                if pred(i + 0.5, j + 0.5):
+        for j in range(n):
+            for i in range(n):
+                if pred((i + 0.5) / scale, (j + 0.5) / scale):
                     grid[j][i] = colour
     return grid
 
@@ -185,7 +192,8 @@ def write_png(path, grid):
 
     plte = b"".join(bytes(c or (0, 0, 0)) for c in palette)
     png = (b"\x89PNG\r\n\x1a\n"
-           + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0))
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", len(grid[0]), len(grid),
+                                           8, 3, 0, 0, 0))
            + chunk(b"PLTE", plte)
            + chunk(b"tRNS", b"\x00")
            + chunk(b"IDAT", zlib.compress(raw, 9))
@@ -206,7 +214,7 @@ def button(colour, white, hover, inner_glow=None):
         layers.append((YELLOW, rim(BUTTON, 1.6)))
         if inner_glow is not None:
             layers.append((YELLOW, inner_glow))
-    return render(layers)
+    return layers
 
 
 LEFT_ARROW = polygon([(5, 16), (15, 6), (15, 12), (27, 12),
@@ -258,13 +266,13 @@ STAND = union(box(13, 23, 19, 27), box(8, 26.5, 24, 29.5, 1))
 
 def site_button(hover):
     if not hover:
-        return render([(RED, inside(MONITOR)), (RED, inside(STAND))])
+        return [(RED, inside(MONITOR)), (RED, inside(STAND))]
     chin_line = both(inside(MONITOR), lambda x, y: 20.5 < y < 21.5)
     stand_line = union(box(15, 23, 17, 27.5), box(10, 27.5, 22, 28.5))
-    return render([(YELLOW, inside(MONITOR)), (YELLOW, inside(STAND)),
-                   (RED, chin_line),
-                   (RED, both(inside(stand_line), inside(STAND),
-                              lambda x, y: STAND(x, y) < -0.6))])
+    return [(YELLOW, inside(MONITOR)), (YELLOW, inside(STAND)),
+            (RED, chin_line),
+            (RED, both(inside(stand_line), inside(STAND),
+                       lambda x, y: STAND(x, y) < -0.6))]
 
 
 FOLDER_BACK = polygon([(2.5, 6.5), (12, 6.5), (14.5, 9.5), (29.5, 9.5),
@@ -275,13 +283,13 @@ PLUS = union(box(19.5, 23, 30.5, 26), box(23.5, 19, 26.5, 30))
 
 def folder_button(hover):
     edge = YELLOW if hover else FOLDER_EDGE
-    return render([
+    return [
         (edge, inside(FOLDER_BACK)),
         (FOLDER, lambda x, y: FOLDER_BACK(x, y) < -1),
         (edge, lambda x, y: abs(FOLDER_FRONT(x, y)) < 0.5 and y < 26),
         (WHITE, halo(PLUS, 1.2)),
         (PLUS_GREEN, inside(PLUS)),
-    ])
+    ]
 
 
 TILES = [((150, 0, 0), 5), ((0, 150, 0), 18), ((0, 0, 160), 5),
@@ -296,14 +304,14 @@ def more_button(hover):
         if hover:
             layers.append((YELLOW, halo(tile, 1)))
         layers.append((colour, inside(tile)))
-    return render(layers)
+    return layers
 
 
 LENS = union(ring(13, 13, 7.5, 3), segment(19, 19, 27, 27, 4.2))
 
 
 def go_button(hover):
-    return render([(SOFT_YELLOW if hover else GREY, inside(LENS))])
+    return [(SOFT_YELLOW if hover else GREY, inside(LENS))]
 
 
 # The address box pieces are stretched wide and short, so their lines sit on
@@ -314,12 +322,12 @@ RIGHT_CAP = mirror(LEFT_CAP)
 
 
 def address_piece(shape, hover):
-    return render([(SOFT_YELLOW if hover else GREY, inside(shape))])
+    return [(SOFT_YELLOW if hover else GREY, inside(shape))]
 
 
 def middle_piece(hover):
-    return render([(SOFT_YELLOW if hover else GREY,
-                    lambda x, y: y < EDGE or y > SIZE - EDGE)])
+    return [(SOFT_YELLOW if hover else GREY,
+             lambda x, y: y < EDGE or y > SIZE - EDGE)]
 
 
 def window_icon():
@@ -332,11 +340,11 @@ def window_icon():
         lambda x, y: abs(math.hypot((x - 16) / 6.5, (y - 16) / 13.5) - 1) * 6.5
         - 0.6,
     )
-    return render([
+    return [
         ((10, 45, 130), inside(globe)),
         (sea, lambda x, y: globe(x, y) < -1.2),
         (WHITE, both(inside(lines), lambda x, y: globe(x, y) < -1.2)),
-    ])
+    ]
 
 
 ICONS = {
@@ -436,7 +444,11 @@ def main():
     for folder in (PICTURES, SPLASH, APP):
         os.makedirs(folder, exist_ok=True)
     for name, draw in ICONS.items():
-        write_png(os.path.join(PICTURES, name + ".png"), draw())
+        layers = draw()
+        # Qt takes NAME@2x.png by itself on screens scaled above 100 %.
+        for scale, suffix in SCALES:
+            write_png(os.path.join(PICTURES, name + suffix + ".png"),
+                      render(layers, scale))
     if "--icons-only" not in sys.argv:
         draw_splashes()
 

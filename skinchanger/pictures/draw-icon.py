@@ -2,6 +2,7 @@
 """Draws the skin changer's window icon, skinchanger.png: a painter's palette and a brush.
 
 Standard library only; shapes are sampled 4 x 4 times per pixel for smooth edges.
+Also draws skinchanger@2x.png, the same shapes at twice the size, for scaled screens.
 Run from anywhere:  python3 skinchanger/pictures/draw-icon.py
 """
 
@@ -10,7 +11,7 @@ import os
 import struct
 import zlib
 
-SIZE = 32
+SIZE = 32  # design units across the icon, and its pixels at scale 1
 SAMPLES = 4
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -61,16 +62,17 @@ LAYERS = [
 ]
 
 
-def render():
+def render(scale=1):
+    """The shapes stay in SIZE design units; a larger scale only adds pixels."""
     rows = []
     step = 1 / SAMPLES
-    for j in range(SIZE):
+    for j in range(SIZE * scale):
         row = bytearray()
-        for i in range(SIZE):
+        for i in range(SIZE * scale):
             r = g = b = a = 0.0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    x, y = i + (sx + 0.5) * step, j + (sy + 0.5) * step
+                    x, y = (i + (sx + 0.5) * step) / scale, (j + (sy + 0.5) * step) / scale
                     colour = None
                     for c, inside in LAYERS:
                         if inside(x, y):
@@ -93,7 +95,7 @@ def write_png(path, rows):
 
     raw = b"".join(b"\x00" + row for row in rows)
     png = (b"\x89PNG\r\n\x1a\n"
-           + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]) // 4, len(rows), 8, 6, 0, 0, 0))
            + chunk(b"IDAT", zlib.compress(raw, 9))
            + chunk(b"IEND", b""))
     with open(path, "wb") as out:
@@ -101,4 +103,6 @@ def write_png(path, rows):
 
 
 if __name__ == "__main__":
-    write_png(os.path.join(HERE, "skinchanger.png"), render())
+    # Qt takes the @2x file by itself on screens scaled above 100 %.
+    for scale, suffix in ((1, ""), (2, "@2x")):
+        write_png(os.path.join(HERE, "skinchanger" + suffix + ".png"), render(scale))
