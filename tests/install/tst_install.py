@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""The programs as an install leaves them: the application folder under lib/lunvale, the desktop
+entries, icons and AppStream metadata around it, checked with the desktop's own validators.
+
+    tst_install.py --build BUILD_DIR --source SOURCE_DIR --cmake CMAKE --cpack CPACK [unittest arguments]
+"""
+
+import argparse
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+BUILD = SOURCE = CMAKE = CPACK = None
+
+IDS = {"browser": "example.lunvale.Quorincom", "skins": "example.lunvale.Vovu"}
+PROGRAMS = {"browser": "Quorincom", "skins": "Vovu.exe"}
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# What the application folder holds; the build's own application folder holds the same names.
+APP_FOLDER = {"Quorincom", "Vovu.exe", "InternetOptions", "libzavskin.so", "Vovu.dll", "Logo.jpg",
+              "start.html", "Vovu", "Vovu.zav", "收藏"}
+
+
+def skins_source(name=""):
+    return os.path.join(SOURCE, "resources", "skins", name)
+
+
+def project_version():
+    text = read_text(os.path.join(SOURCE, "CMakeLists.txt"))
+    return re.search(r"project\(\S+ VERSION (\S+)", text).group(1)
+
+
+def run(command, **options):
+    """Runs a command; a failure shows what it printed."""
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **options)
+    if result.returncode != 0:
+        raise AssertionError(f"{command} exited with {result.returncode}:\n{result.stdout}")
+    return result.stdout
+
+
+def install(prefix):
+    run([CMAKE, "--install", BUILD, "--prefix", prefix])
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as file:
+        file.write(data)
+
+
+# ---------------------------------------------------------------- desktop entries, as a desktop reads them
+
+def unescape_string(value):
+    escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+    return re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), "\\" + m.group(1)), value)
+
+
+def read_desktop_entry(path):
+    """The keys of the [Desktop Entry] group, string escapes undone."""
+    entry, group = {}, None
+    for line in read_text(path).splitlines():
+        if line.startswith("["):
+            group = line
+        elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+            key, value = line.split("=", 1)
+            entry[key.strip()] = unescape_string(value.strip())
+    return entry
+
+
+def exec_arguments(value):
+    """Exec's arguments: double quotes group, and within them a backslash escapes " ` $ and itself."""
+    arguments, current, quoted, started, i = [], "", False, False, 0
+    while i < len(value):
+        c = value[i]
+        if quoted and c == "\\" and i + 1 < len(value) and value[i + 1] in '"`$\\':
+            current += value[i + 1]
+            i += 1
+        elif c == '"':
+            quoted, started = not quoted, True
+        elif c == " " and not quoted:
+            if started:
+                arguments.append(current)
+            current, started = "", False
+        else:
+            current, started = current + c, True
+        i += 1
+    if quoted:
+        raise AssertionError(f"unbalanced quotes in Exec: {value}")
+    if started:
+        arguments.append(current)
+    return [argument if re.fullmatch(r"%[a-zA-Z]", argument) else argument.replace("%%", "%")
+            for argument in arguments]
+
+
+def png_size(path):
+    data = read_bytes(path)
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise AssertionError(f"{path} is not a PNG")
+    return struct.unpack(">II", data[16:24])
+
+
+# ---------------------------------------------------------------- cmake --install
+
+class InstalledPrefix(unittest.TestCase):
+    """One install into a prefix whose name holds what a desktop entry must quote or escape."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.temporary = tempfile.TemporaryDirectory()
+        cls.prefix = os.path.join(cls.temporary.name, "安装 目录 \"引号\" $HOME 100%")
+        install(cls.prefix)
+        cls.app = os.path.join(cls.prefix, "lib", "lunvale")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temporary.cleanup()
+
+    def test_application_folder_is_whole_and_self_contained(self):
+        self.assertEqual(set(os.listdir(self.app)), APP_FOLDER)
+        # Whatever the build puts beside the programs, the install does too.
+        self.assertEqual(set(os.listdir(os.path.join(BUILD, "app"))) - APP_FOLDER, set())
+        for program in ("Quorincom", "Vovu.exe", "InternetOptions"):
+            self.assertTrue(os.access(os.path.join(self.app, program), os.X_OK), program)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.app, "Vovu"))),
+                         sorted(name for name in os.listdir(skins_source()) if name.endswith(".zav")))
+        self.assertEqual(read_bytes(os.path.join(self.app, "Vovu.zav")), read_bytes(skins_source("清新蓝.zav")))
+        self.assertEqual(os.listdir(os.path.join(self.app, "收藏")), [])
+        self.assertEqual(read_bytes(os.path.join(self.app, "Vovu.dll")),
+                         read_bytes(os.path.join(self.app, "libzavskin.so")))
+        # The programs reach nothing of the build: no run path, every library from the system or beside them.
+        for binary in ("Quorincom", "Vovu.exe", "InternetOptions", "libzavskin.so", "Vovu.dll"):
+            path = os.path.join(self.app, binary)
+            self.assertNotRegex(run(["readelf", "-d", path]), r"\((RPATH|RUNPATH)\)", binary)
+            libraries = run(["ldd", path])
+            self.assertNotIn("not found", libraries, binary)
+            self.assertNotIn(os.path.realpath(BUILD), libraries, binary)
+
+    def test_icons_at_every_size_and_scalable(self):
+        for name, icon in IDS.items():
+            for size in ICON_SIZES:
+                path = os.path.join(self.prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", icon + ".png")
+                self.assertEqual(png_size(path), (size, size), path)
+            svg = os.path.join(self.prefix, "share", "icons", "hicolor", "scalable", "apps", icon + ".svg")
+            self.assertEqual(ElementTree.parse(svg).getroot().tag, "{http://www.w3.org/2000/svg}svg")
+
+    def test_desktop_entries_start_each_program_in_the_application_folder(self):
+        for name, id in IDS.items():
+            with self.subTest(name):
+                path = os.path.join(self.prefix, "share", "applications", id + ".desktop")
+                run(["desktop-file-validate", path])
+                entry = read_desktop_entry(path)
+                arguments = exec_arguments(entry["Exec"])
+                self.assertEqual(arguments[0], os.path.join(self.app, PROGRAMS[name]))
+                self.assertEqual(entry["Path"], self.app)
+                self.assertEqual(entry["Icon"], id)
+                self.assertRegex(entry["Name[zh_CN]"], r"[\u4e00-\u9fff]")
+                self.assertRegex(entry["Comment[zh_CN]"], r"[\u4e00-\u9fff]")
+                if name == "browser":
+                    # Chosen as the default browser, it is handed the addresses to open.
+                    self.assertEqual(arguments[1:], ["%U"])
+                    self.assertLessEqual({"x-scheme-handler/http", "x-scheme-handler/https", "text/html"},
+                                         set(entry["MimeType"].strip(";").split(";")))
+                    self.assertEqual(entry["Categories"], "Network;WebBrowser;")
+                else:
+                    self.assertEqual(arguments[1:], [])
+                    self.assertEqual(entry["Categories"], "Settings;DesktopSettings;")
+
+    def test_appstream_metadata_validates_and_names_the_desktop_entry(self):
+        for name, id in IDS.items():
+            with self.subTest(name):
+                path = os.path.join(self.prefix, "share", "metainfo", id + ".metainfo.xml")
+                run(["appstreamcli", "validate", "--no-net", path])
+                component = ElementTree.parse(path).getroot()
+                self.assertEqual(component.findtext("id"), id)
+                launchable = component.findtext("launchable[@type='desktop-id']")
+                self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "applications", launchable)))
+                self.assertRegex(component.findtext("name[@{http://www.w3.org/XML/1998/namespace}lang='zh-CN']"),
+                                 r"[\u4e00-\u9fff]")
+                self.assertEqual(component.find("releases/release").get("version"), project_version())
+
+
+class Reinstall(unittest.TestCase):
+    def test_keeps_favourites_and_the_chosen_skin_and_restores_a_missing_skin(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            app = os.path.join(prefix, "lib", "lunvale")
+            install(prefix)
+            favourite = os.path.join(app, "收藏", "我的收藏.html")
+            write_bytes(favourite, b"<a href='http://www.lunvale.example/'>x</a>")
+            night = read_bytes(skins_source("夜空黑.zav"))
+            write_bytes(os.path.join(app, "Vovu.zav"), night)
+            install(prefix)
+            self.assertEqual(read_bytes(os.path.join(app, "Vovu.zav")), night)
+            self.assertTrue(os.path.isfile(favourite))
+            os.remove(os.path.join(app, "Vovu.zav"))
+            install(prefix)
+            self.assertEqual(read_bytes(os.path.join(app, "Vovu.zav")), read_bytes(skins_source("清新蓝.zav")))
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    for option in ("--build", "--source", "--cmake", "--cpack"):
+        parser.add_argument(option, required=True)
+    options, rest = parser.parse_known_args()
+    BUILD, SOURCE, CMAKE, CPACK = (os.path.abspath(options.build), os.path.abspath(options.source),
+                                   options.cmake, options.cpack)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
