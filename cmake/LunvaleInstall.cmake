@@ -4,8 +4,10 @@
 # that start each program in that folder, icons, and AppStream metadata.
 #
 #   cmake --install build/release --prefix ~/.local
+#   cpack --config build/release/CPackConfig.cmake     # the portable archive
 #
-# Components: "application" (lib/lunvale) and "desktop" (share/).
+# Components: "application" (lib/lunvale), "desktop" (share/), and "portable", the archive's
+# application folder with its launchers, which a plain install leaves out.
 
 set(lunvale_app_ids example.lunvale.Quorincom example.lunvale.Vovu)
 # The day PROJECT_VERSION was released, for the AppStream metadata; moves with the version.
@@ -45,3 +47,20 @@ foreach(id IN LISTS lunvale_app_ids)
     configure_file(${lunvale_desktop}/${id}.metainfo.xml.in ${CMAKE_BINARY_DIR}/desktop/${id}.metainfo.xml @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/desktop/${id}.metainfo.xml DESTINATION share/metainfo COMPONENT desktop)
 endforeach()
+
+# The portable archive: the application folder at the top, with the default skin, and a launcher
+# for each program that starts it in that folder wherever it was unpacked.
+lunvale_install_app_folder(. portable EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/skins/清新蓝.zav DESTINATION . RENAME Vovu.zav
+    COMPONENT portable EXCLUDE_FROM_ALL)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/resources/portable/Quorincom.sh ${PROJECT_SOURCE_DIR}/resources/portable/Vovu.sh
+    DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+
+string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" lunvale_platform)
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME lunvale)
+set(CPACK_PACKAGE_VENDOR "Velto工作室")
+set(CPACK_PACKAGE_FILE_NAME lunvale-${PROJECT_VERSION}-${lunvale_platform})
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};portable;/")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

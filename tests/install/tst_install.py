@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """The programs as an install leaves them: the application folder under lib/lunvale, the desktop
-entries, icons and AppStream metadata around it, checked with the desktop's own validators.
+entries, icons and AppStream metadata around it, checked with the desktop's own validators; the
+portable archive, unpacked and started.
 
     tst_install.py --build BUILD_DIR --source SOURCE_DIR --cmake CMAKE --cpack CPACK [unittest arguments]
 """
 
 import argparse
 import os
+import platform
 import re
+import signal
+import stat
 import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -207,6 +213,72 @@ class Reinstall(unittest.TestCase):
             os.remove(os.path.join(app, "Vovu.zav"))
             install(prefix)
             self.assertEqual(read_bytes(os.path.join(app, "Vovu.zav")), read_bytes(skins_source("清新蓝.zav")))
+
+
+# ---------------------------------------------------------------- the portable archive
+
+class PortableArchive(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temporary = tempfile.TemporaryDirectory()
+        run([CPACK, "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", cls.temporary.name])
+        cls.name = f"lunvale-{project_version()}-linux-{platform.machine()}"
+        cls.archive = os.path.join(cls.temporary.name, cls.name + ".tar.gz")
+        unpacked = os.path.join(cls.temporary.name, "解压 到这里")
+        with tarfile.open(cls.archive) as archive:
+            archive.extractall(unpacked)
+        cls.tops = os.listdir(unpacked)
+        cls.folder = os.path.join(unpacked, cls.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temporary.cleanup()
+
+    def test_holds_the_application_folder_and_its_launchers(self):
+        self.assertEqual(self.tops, [self.name])
+        self.assertEqual(set(os.listdir(self.folder)), APP_FOLDER | {"Quorincom.sh", "Vovu.sh"})
+        for program in ("Quorincom", "Vovu.exe", "InternetOptions", "Quorincom.sh", "Vovu.sh"):
+            self.assertTrue(os.stat(os.path.join(self.folder, program)).st_mode & stat.S_IXUSR, program)
+        self.assertEqual(read_bytes(os.path.join(self.folder, "Vovu.zav")), read_bytes(skins_source("清新蓝.zav")))
+
+    def test_launchers_start_the_programs_in_their_folder_from_anywhere(self):
+        if not os.environ.get("DISPLAY"):
+            self.skipTest("needs an X display, such as the private one ./scripts/test starts")
+        for launcher in ("Quorincom.sh", "Vovu.sh"):
+            with self.subTest(launcher), tempfile.TemporaryDirectory() as elsewhere:
+                environment = dict(os.environ)
+                for variable, name in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
+                                       ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
+                    environment[variable] = os.path.join(elsewhere, name)
+                    os.makedirs(environment[variable])
+                process = subprocess.Popen([os.path.join(self.folder, launcher)], cwd=elsewhere, env=environment,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    # The launcher becomes the program, so the program has the launcher's process id.
+                    self.assertTrue(self.wait_for(lambda: os.readlink(f"/proc/{process.pid}/cwd") == self.folder
+                                                  and os.path.basename(os.readlink(f"/proc/{process.pid}/exe"))
+                                                  in PROGRAMS.values()),
+                                    "the program did not start in the unpacked folder")
+                    self.assertTrue(self.wait_for(lambda: subprocess.run(
+                        ["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0),
+                        "no window appeared")
+                    self.assertIsNone(process.poll())
+                finally:
+                    process.send_signal(signal.SIGKILL)
+                    process.wait()
+
+    @staticmethod
+    def wait_for(condition, seconds=60):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                if condition():
+                    return True
+            except OSError:
+                pass
+            time.sleep(0.2)
+        return False
 
 
 if __name__ == "__main__":
