@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """The programs as an install leaves them: the application folder under lib/lunvale, the desktop
 entries, icons and AppStream metadata around it, checked with the desktop's own validators; the
-portable archive, unpacked and started.
+per-user install script and its uninstall; the portable archive, unpacked and started.
 
     tst_install.py --build BUILD_DIR --source SOURCE_DIR --cmake CMAKE --cpack CPACK [unittest arguments]
 """
 
 import argparse
+import hashlib
 import os
 import platform
 import re
+import shutil
 import signal
 import stat
 import struct
@@ -118,6 +120,18 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
+def tree(root):
+    """Every path under root, with a digest of each file's content, for before-and-after comparisons."""
+    found = {}
+    for folder, subfolders, files in os.walk(root):
+        for name in subfolders:
+            found[os.path.relpath(os.path.join(folder, name), root)] = "folder"
+        for name in files:
+            path = os.path.join(folder, name)
+            found[os.path.relpath(path, root)] = hashlib.sha256(read_bytes(path)).hexdigest()
+    return found
+
+
 # ---------------------------------------------------------------- cmake --install
 
 class InstalledPrefix(unittest.TestCase):
@@ -213,6 +227,116 @@ class Reinstall(unittest.TestCase):
             os.remove(os.path.join(app, "Vovu.zav"))
             install(prefix)
             self.assertEqual(read_bytes(os.path.join(app, "Vovu.zav")), read_bytes(skins_source("清新蓝.zav")))
+
+
+# ---------------------------------------------------------------- ./scripts/install
+
+class UserInstall(unittest.TestCase):
+    """./scripts/install with HOME in a temporary folder, which already holds a desktop entry of
+    someone else's and the desktop's cache of which entry opens what."""
+
+    def setUp(self):
+        self.temporary = tempfile.TemporaryDirectory()
+        self.home = os.path.join(self.temporary.name, "家 目录")
+        self.applications = os.path.join(self.home, ".local", "share", "applications")
+        self.foreign = os.path.join(self.applications, "someone.else.desktop")
+        os.makedirs(self.applications)
+        write_bytes(self.foreign, b"[Desktop Entry]\n")
+        run(["update-desktop-database", self.applications])
+        self.before = tree(self.home)
+        self.app = os.path.join(self.home, ".local", "lib", "lunvale")
+        self.manifest = os.path.join(self.home, ".local", "share", "lunvale", "install-manifest")
+
+    def tearDown(self):
+        self.temporary.cleanup()
+
+    def script(self, *arguments, check=True):
+        environment = dict(os.environ, HOME=self.home)
+        result = subprocess.run([os.path.join(SOURCE, "scripts", "install"), *arguments], env=environment,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if check and result.returncode != 0:
+            raise AssertionError(f"scripts/install {' '.join(arguments)} exited with {result.returncode}:\n"
+                                 f"{result.stdout}")
+        return result
+
+    def install(self):
+        return self.script("--build-dir", BUILD)
+
+    def manifest_entries(self):
+        entries = {}
+        for line in read_text(self.manifest).splitlines():
+            if line and not line.startswith("#"):
+                kind, rest = line.split(" ", 1)
+                entries.setdefault(kind, []).append(rest.split(" ", 1)[1] if kind == "skin" else rest)
+        return entries
+
+    def test_uninstall_removes_what_was_installed_and_keeps_the_users_favourites_and_skin(self):
+        self.install()
+        entries = self.manifest_entries()
+        installed = entries["file"] + entries["dir"] + entries["skin"] + entries["favourites"]
+        for path in installed:
+            self.assertTrue(os.path.exists(path), path)
+        self.assertIn(os.path.join(self.applications, "example.lunvale.Quorincom.desktop"), entries["file"])
+        entry = read_desktop_entry(os.path.join(self.applications, "example.lunvale.Quorincom.desktop"))
+        self.assertEqual(entry["Path"], self.app)
+        # A stale cache would keep the browser out of the choice of default browsers.
+        self.assertIn("x-scheme-handler/http=example.lunvale.Quorincom.desktop;",
+                      read_text(os.path.join(self.applications, "mimeinfo.cache")))
+        self.assertTrue(os.access(self.app, os.W_OK) and os.access(os.path.join(self.app, "收藏"), os.W_OK))
+
+        favourite = os.path.join(self.app, "收藏", "我的收藏.html")
+        write_bytes(favourite, b"<a href='http://www.lunvale.example/'>x</a>")
+        night = read_bytes(skins_source("夜空黑.zav"))
+        write_bytes(os.path.join(self.app, "Vovu.zav"), night)
+        # A reinstall over it keeps both.
+        self.install()
+        self.assertEqual(read_bytes(os.path.join(self.app, "Vovu.zav")), night)
+        self.assertTrue(os.path.isfile(favourite))
+
+        self.script("--uninstall")
+        self.assertTrue(os.path.isfile(self.foreign))
+        for path in entries["file"]:
+            self.assertFalse(os.path.lexists(path), path)
+        kept = {os.path.relpath(path, self.home) for path in
+                (favourite, os.path.dirname(favourite), self.app, os.path.dirname(self.app),
+                 os.path.join(self.app, "Vovu.zav"), self.manifest, os.path.dirname(self.manifest))}
+        after = tree(self.home)
+        self.assertEqual(set(after) - set(self.before), kept)
+        self.assertEqual(read_bytes(favourite), b"<a href='http://www.lunvale.example/'>x</a>")
+        self.assertEqual(read_bytes(os.path.join(self.app, "Vovu.zav")), night)
+
+        # Asked to, it removes those too, and the home folder is as it was.
+        self.script("--uninstall", "--purge")
+        self.assertEqual(tree(self.home), self.before)
+
+    def test_uninstall_of_an_untouched_install_leaves_the_home_folder_as_it_was(self):
+        # A new user's home folder, without even ~/.local.
+        shutil.rmtree(os.path.join(self.home, ".local"))
+        self.before = tree(self.home)
+        self.install()
+        self.script("--uninstall")
+        self.assertEqual(tree(self.home), self.before)
+
+    def test_bad_requests_are_refused_and_remove_nothing(self):
+        result = self.script("--uninstall", check=False)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("nothing to uninstall", result.stdout)
+
+        self.install()
+        outside = os.path.join(self.temporary.name, "not-installed.txt")
+        write_bytes(outside, b"keep")
+        with open(self.manifest, "a", encoding="utf-8") as manifest:
+            manifest.write(f"file {outside}\n")
+        installed = tree(self.home)
+        result = self.script("--uninstall", check=False)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("not under", result.stdout)
+        self.assertEqual(read_bytes(outside), b"keep")
+        self.assertEqual(tree(self.home), installed)
+
+        result = self.script("--purge", check=False)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("--purge goes with --uninstall", result.stdout)
 
 
 # ---------------------------------------------------------------- the portable archive
