@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's pictures: toolbar and window icons, splash pictures.
+"""Draws the program's pictures: toolbar and window icons, the browser's desktop
+icons (resources/desktop/icons), splash pictures.
 
 The outputs are committed, so a build never needs this script's tools.
 Icons use only the Python standard library (shapes are distance functions
@@ -330,21 +331,29 @@ def middle_piece(hover):
              lambda x, y: y < EDGE or y > SIZE - EDGE)]
 
 
-def window_icon():
-    globe = circle(16, 16, 13.5)
-    sea = (30, 110, 225)
-    lines = union(
-        segment(2.5, 16, 29.5, 16, 1.2),
-        lambda x, y: abs(abs(y - 16) - 6.5) - 0.55,
-        lambda x, y: abs(x - 16) - 0.6,
-        lambda x, y: abs(math.hypot((x - 16) / 6.5, (y - 16) / 13.5) - 1) * 6.5
-        - 0.6,
-    )
+GLOBE = circle(16, 16, 13.5)
+GLOBE_EDGE = (10, 45, 130)
+SEA = (30, 110, 225)
+SEA_RADIUS = 13.5 - 1.2
+GLOBE_LINES = union(
+    segment(2.5, 16, 29.5, 16, 1.2),
+    lambda x, y: abs(abs(y - 16) - 6.5) - 0.55,
+    lambda x, y: abs(x - 16) - 0.6,
+    lambda x, y: abs(math.hypot((x - 16) / 6.5, (y - 16) / 13.5) - 1) * 6.5
+    - 0.6,
+)
+
+
+def window_icon_layers():
     return [
-        ((10, 45, 130), inside(globe)),
-        (sea, lambda x, y: globe(x, y) < -1.2),
-        (WHITE, both(inside(lines), lambda x, y: globe(x, y) < -1.2)),
+        (GLOBE_EDGE, inside(GLOBE)),
+        (SEA, lambda x, y: GLOBE(x, y) < -1.2),
+        (WHITE, both(inside(GLOBE_LINES), lambda x, y: GLOBE(x, y) < -1.2)),
     ]
+
+
+def window_icon():
+    return window_icon_layers()
 
 
 ICONS = {
@@ -374,6 +383,119 @@ ICONS = {
     "kuang2": lambda: middle_piece(True),
     "windowicon": window_icon,
 }
+
+
+# ---------------------------------------------------------------- desktop icons
+# The window icon again for menus and launchers, at every size the icon theme
+# asks for and as SVG.  Small palette pictures look ragged when large, so these
+# are RGBA with smooth edges: each pixel averages a grid of samples.
+
+DESKTOP_ICONS = os.path.join(ROOT, "resources", "desktop", "icons", "hicolor")
+DESKTOP_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+BROWSER_ID = "example.lunvale.Quorincom"
+
+
+def render_smooth(layers, size):
+    """RGBA rows of the layers drawn at size x size pixels; the top layer wins."""
+    samples = max(4, 64 // size)
+    scale = SIZE / size
+    rows = []
+    for j in range(size):
+        row = bytearray()
+        for i in range(size):
+            r = g = b = hits = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (i + (sx + 0.5) / samples) * scale
+                    y = (j + (sy + 0.5) / samples) * scale
+                    for colour, pred in reversed(layers):
+                        if pred(x, y):
+                            r, g, b = r + colour[0], g + colour[1], b + colour[2]
+                            hits += 1
+                            break
+            if hits:
+                row += bytes((round(r / hits), round(g / hits), round(b / hits),
+                              round(255 * hits / samples ** 2)))
+            else:
+                row += bytes(4)
+        rows.append(bytes(row))
+    return rows
+
+
+def write_rgba_png(path, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return (struct.pack(">I", len(data)) + body
+                + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF))
+
+    size = len(rows)
+    raw = b"".join(b"\x00" + row for row in rows)
+    png = (b"\x89PNG\r\n\x1a\n"
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(raw, 9))
+           + chunk(b"IEND", b""))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(png)
+
+
+def hex_colour(colour):
+    return "#%02x%02x%02x" % colour
+
+
+def band_in_sea(y0, y1):
+    """SVG path of the horizontal band y0..y1 cut to the sea, as the lines are."""
+    r = SEA_RADIUS
+    w0, w1 = (math.sqrt(r * r - (y - 16) ** 2) for y in (y0, y1))
+    return (f"M{16 - w0:.3f} {y0:g}H{16 + w0:.3f}"
+            f"A{r:g} {r:g} 0 0 1 {16 + w1:.3f} {y1:g}H{16 - w1:.3f}"
+            f"A{r:g} {r:g} 0 0 1 {16 - w0:.3f} {y0:g}Z")
+
+
+def meridian_in_sea():
+    """SVG path of the curved meridians: the ring between two ellipses, cut to the sea."""
+    k = 0.6 / 6.5
+    ax, ay = 6.5 * (1 + k), 13.5 * (1 + k)
+    bx, by = 6.5 * (1 - k), 13.5 * (1 - k)
+    r = SEA_RADIUS
+    # Where the outer ellipse leaves the sea; the inner one stays inside it.
+    s = math.sqrt((r * r - ax * ax) / (ay * ay - ax * ax))
+    px, py = ax * math.sqrt(1 - s * s), ay * s
+    right, left, top, bottom = 16 + px, 16 - px, 16 - py, 16 + py
+    return (f"M{right:.3f} {top:.3f}"
+            f"A{ax:.3f} {ay:.3f} 0 0 1 {right:.3f} {bottom:.3f}"
+            f"A{r:g} {r:g} 0 0 1 {left:.3f} {bottom:.3f}"
+            f"A{ax:.3f} {ay:.3f} 0 0 1 {left:.3f} {top:.3f}"
+            f"A{r:g} {r:g} 0 0 1 {right:.3f} {top:.3f}Z"
+            f"M{16 + bx:.3f} 16A{bx:.3f} {by:.3f} 0 1 1 {16 - bx:.3f} 16"
+            f"A{bx:.3f} {by:.3f} 0 1 1 {16 + bx:.3f} 16Z")
+
+
+def window_icon_svg():
+    """The same globe as window_icon_layers, in the same 32 x 32 units."""
+    lines = [band_in_sea(15.4, 16.6), band_in_sea(8.95, 10.05),
+             band_in_sea(21.95, 23.05)]
+    white = hex_colour(WHITE)
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <circle cx="16" cy="16" r="13.5" fill="{hex_colour(GLOBE_EDGE)}"/>
+  <circle cx="16" cy="16" r="{SEA_RADIUS:g}" fill="{hex_colour(SEA)}"/>
+  <path fill="{white}" d="{''.join(lines)}"/>
+  <path fill="{white}" transform="rotate(90 16 16)" d="{band_in_sea(15.4, 16.6)}"/>
+  <path fill="{white}" fill-rule="evenodd" d="{meridian_in_sea()}"/>
+</svg>
+"""
+
+
+def draw_desktop_icons():
+    for size in DESKTOP_SIZES:
+        write_rgba_png(os.path.join(DESKTOP_ICONS, f"{size}x{size}", "apps",
+                                    BROWSER_ID + ".png"),
+                       render_smooth(window_icon_layers(), size))
+    svg = os.path.join(DESKTOP_ICONS, "scalable", "apps", BROWSER_ID + ".svg")
+    os.makedirs(os.path.dirname(svg), exist_ok=True)
+    with open(svg, "w", encoding="utf-8") as out:
+        out.write(window_icon_svg())
 
 
 # ---------------------------------------------------------------- splashes
@@ -449,6 +571,7 @@ def main():
         for scale, suffix in SCALES:
             write_png(os.path.join(PICTURES, name + suffix + ".png"),
                       render(layers, scale))
+    draw_desktop_icons()
     if "--icons-only" not in sys.argv:
         draw_splashes()
 

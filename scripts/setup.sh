@@ -6,7 +6,8 @@ LUNVALE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 LUNVALE_PRESET=${LUNVALE_PRESET:-release}
 LUNVALE_BUILD="$LUNVALE_ROOT/build/$LUNVALE_PRESET"
 LUNVALE_PACKAGES=(cmake g++ make qt6-base-dev qt6-webengine-dev libgl-dev xvfb xauth x11-utils
-    fonts-noto-cjk libxkbcommon-x11-0 libxcb-cursor0 libxcb1-dev xdotool python3 qt6-translations-l10n openssl)
+    fonts-noto-cjk libxkbcommon-x11-0 libxcb-cursor0 libxcb1-dev xdotool python3 qt6-translations-l10n openssl
+    desktop-file-utils appstream)
 
 lunvale_install_packages() {
     local missing=()

@@ -1,7 +1,9 @@
-// The shipped programs, started from a copy of their application folder as separate processes and
-// driven with real X input. Only what a person or another program could observe is checked:
-// windows and their titles, files on disk, requests reaching a server on 127.0.0.1, and the screen.
+// The shipped programs, started from a copy of their application folder, or installed and started
+// as their desktop entries say, as separate processes and driven with real X input. Only what a
+// person or another program could observe is checked: windows and their titles, files on disk,
+// requests reaching a server on 127.0.0.1, and the screen.
 
+#include "e2e/installedapp.h"
 #include "e2e/shippedapp.h"
 #include "e2e/xdisplay.h"
 #include "support/filecontent.h"
@@ -30,6 +32,8 @@ QString browserTitle(const QString &pageTitle)
 {
     return pageTitle + QStringLiteral(" - 爱Lunvale http://www.lunvale.example");
 }
+
+const QString skinChangerCaption = QStringLiteral("Zav皮肤更换器  Velto工作室 velto.example");
 
 
 } // namespace
@@ -243,7 +247,7 @@ private slots:
         QVERIFY(before->waitForFinished(slow));
 
         QProcess *changer = app.start(QStringLiteral("Vovu.exe"));
-        const QString caption = QStringLiteral("Zav皮肤更换器  Velto工作室 velto.example");
+        const QString &caption = skinChangerCaption;
         QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(changer, caption).isEmpty(), slow);
         const XDisplay::Window form = windowsTitled(changer, caption).first();
         x.click(form.geometry.topLeft() + QPoint(58, 32));
@@ -262,6 +266,31 @@ private slots:
         const XDisplay::Window newLook = browserWindowAfterSplash(after, "皮肤");
         QVERIFY(newLook.id);
         QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(newLook, nightWindow) > 1000, slow);
+    }
+
+    void desktopEntriesStartTheProgramsInTheCurrentSkin()
+    {
+        LocalServer server;
+        server.serve("/plain.html", page("皮肤"));
+        InstalledApp app;
+        app.setHomePage(server.url("/plain.html"));
+        const QRgb nightWindow = qRgb(0x1d, 0x20, 0x27);
+        // The user's choice, saved beside the programs.
+        QVERIFY(QFile::remove(app.filePath(QStringLiteral("Vovu.zav"))));
+        QVERIFY(QFile::copy(app.filePath(QStringLiteral("Vovu/夜空黑.zav")),
+                            app.filePath(QStringLiteral("Vovu.zav"))));
+        // As from a menu: whatever folder the desktop is in, it is not the application folder.
+        QVERIFY(QDir::current() != QDir(app.folder()));
+
+        QProcess *browser = app.startAsDesktopEntry(QStringLiteral("example.lunvale.Quorincom"));
+        const XDisplay::Window window = browserWindowAfterSplash(browser, "皮肤");
+        QVERIFY(window.id);
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(window, nightWindow) > 1000, slow);
+
+        QProcess *changer = app.startAsDesktopEntry(QStringLiteral("example.lunvale.Vovu"));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(changer, skinChangerCaption).isEmpty(), slow);
+        const XDisplay::Window form = windowsTitled(changer, skinChangerCaption).first();
+        QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(form, nightWindow) > 1000, slow);
     }
 };
 

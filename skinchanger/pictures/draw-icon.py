@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
 """Draws the skin changer's window icon, skinchanger.png: a painter's palette and a brush.
+The same design at every size the desktop's icon theme asks for, and as SVG, goes to
+resources/desktop/icons.
 
 Standard library only; shapes are sampled 4 x 4 times per pixel for smooth edges.
 Also draws skinchanger@2x.png, the same shapes at twice the size, for scaled screens.
@@ -62,17 +64,18 @@ LAYERS = [
 ]
 
 
-def render(scale=1):
-    """The shapes stay in SIZE design units; a larger scale only adds pixels."""
+def render(size=SIZE):
+    """RGBA rows of the icon drawn at size x size pixels."""
     rows = []
-    step = 1 / SAMPLES
-    for j in range(SIZE * scale):
+    scale = SIZE / size
+    for j in range(size):
         row = bytearray()
-        for i in range(SIZE * scale):
+        for i in range(size):
             r = g = b = a = 0.0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    x, y = (i + (sx + 0.5) * step) / scale, (j + (sy + 0.5) * step) / scale
+                    x = (i + (sx + 0.5) / SAMPLES) * scale
+                    y = (j + (sy + 0.5) / SAMPLES) * scale
                     colour = None
                     for c, inside in LAYERS:
                         if inside(x, y):
@@ -93,16 +96,99 @@ def write_png(path, rows):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
+    size = len(rows)
     raw = b"".join(b"\x00" + row for row in rows)
     png = (b"\x89PNG\r\n\x1a\n"
-           + chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]) // 4, len(rows), 8, 6, 0, 0, 0))
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
            + chunk(b"IDAT", zlib.compress(raw, 9))
            + chunk(b"IEND", b""))
     with open(path, "wb") as out:
         out.write(png)
 
 
+# ---------------------------------------------------------------- desktop icons
+
+DESKTOP_ICONS = os.path.join(os.path.dirname(os.path.dirname(HERE)),
+                             "resources", "desktop", "icons", "hicolor")
+DESKTOP_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICON_ID = "example.lunvale.Vovu"
+
+
+def hex_colour(colour):
+    return "#%02x%02x%02x" % colour
+
+
+def notch_corners():
+    """Where the notch's edge crosses the board's, left point first."""
+    def outside_board(t):
+        x, y = 24 + 4.5 * math.cos(t), 24 + 3.5 * math.sin(t)
+        return ((x - 15) / 14) ** 2 + ((y - 17) / 11.5) ** 2 - 1
+
+    steps = 720
+    corners = []
+    for k in range(steps):
+        t0, t1 = 2 * math.pi * k / steps, 2 * math.pi * (k + 1) / steps
+        if (outside_board(t0) > 0) != (outside_board(t1) > 0):
+            for _ in range(60):
+                middle = (t0 + t1) / 2
+                if (outside_board(t0) > 0) == (outside_board(middle) > 0):
+                    t0 = middle
+                else:
+                    t1 = middle
+            corners.append((24 + 4.5 * math.cos(t0), 24 + 3.5 * math.sin(t0)))
+    assert len(corners) == 2
+    return sorted(corners)
+
+
+def board_path():
+    """The board: its ellipse, without the notch and with the thumb hole (even-odd)."""
+    (lx, ly), (rx, ry) = notch_corners()
+    return (f"M{rx:.3f} {ry:.3f}"
+            # The long way round the board, through its top, to the notch's left corner...
+            f"A14 11.5 0 1 0 {lx:.3f} {ly:.3f}"
+            # ...and back along the part of the notch inside the board.
+            f"A4.5 3.5 0 1 1 {rx:.3f} {ry:.3f}Z"
+            "M13 22A3 2.4 0 1 0 7 22A3 2.4 0 1 0 13 22Z")
+
+
+def icon_svg():
+    """The same layers as LAYERS, in the same 32 x 32 units: an outline is a wide stroke under the shape."""
+    brush = [((29, 3), (19, 17), 3.2, (180, 70, 40)),
+             ((19.5, 16.3), (17.6, 19), 3.6, (200, 200, 210)),
+             ((17.2, 19.6), (14.8, 23.6), 3.0, (125, 60, 180))]
+    parts = [
+        f'<path d="{board_path()}" fill="none" stroke="{hex_colour((96, 62, 30))}" stroke-width="1.8"/>',
+        f'<path d="{board_path()}" fill="{hex_colour((226, 184, 130))}" fill-rule="evenodd"/>',
+    ]
+    parts += [f'<circle cx="{cx:g}" cy="{cy:g}" r="3.5" fill="{hex_colour((60, 35, 15))}"/>'
+              for (cx, cy), _ in DOTS]
+    parts += [f'<circle cx="{cx:g}" cy="{cy:g}" r="2.6" fill="{hex_colour(colour)}"/>'
+              for (cx, cy), colour in DOTS]
+    parts += [f'<line x1="{a[0]:g}" y1="{a[1]:g}" x2="{b[0]:g}" y2="{b[1]:g}" '
+              f'stroke="{hex_colour((40, 40, 40))}" stroke-width="{width + 1.4:g}" stroke-linecap="round"/>'
+              for a, b, width, _ in brush]
+    parts += [f'<line x1="{a[0]:g}" y1="{a[1]:g}" x2="{b[0]:g}" y2="{b[1]:g}" '
+              f'stroke="{hex_colour(colour)}" stroke-width="{width:g}" stroke-linecap="round"/>'
+              for a, b, width, colour in brush]
+    body = "\n".join("  " + part for part in parts)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n'
+            f"{body}\n</svg>\n")
+
+
+def draw_desktop_icons():
+    for size in DESKTOP_SIZES:
+        folder = os.path.join(DESKTOP_ICONS, f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, ICON_ID + ".png"), render(size))
+    folder = os.path.join(DESKTOP_ICONS, "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, ICON_ID + ".svg"), "w", encoding="utf-8") as out:
+        out.write(icon_svg())
+
+
 if __name__ == "__main__":
     # Qt takes the @2x file by itself on screens scaled above 100 %.
     for scale, suffix in ((1, ""), (2, "@2x")):
-        write_png(os.path.join(HERE, "skinchanger" + suffix + ".png"), render(scale))
+        write_png(os.path.join(HERE, "skinchanger" + suffix + ".png"), render(SIZE * scale))
+    draw_desktop_icons()

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Starts the browser in its own folder, wherever it is started from: the browser reads the current
+# skin (Vovu.zav) from the folder it starts in.
+here=$(dirname "$(readlink -f "$0")") || exit 1
+# Files named relative to where this was started from keep pointing at them after the change of folder.
+count=$#
+while [ "$count" -gt 0 ]; do
+    argument=$1
+    shift
+    case $argument in
+        /* | *:*) ;;
+        *) [ -e "$argument" ] && argument="$PWD/$argument" ;;
+    esac
+    set -- "$@" "$argument"
+    count=$((count - 1))
+done
+cd "$here" || exit 1
+exec ./Quorincom "$@"
