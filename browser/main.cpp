@@ -34,13 +34,14 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     browser::Browser browser;
-    QObject::connect(&instance, &platform::RunningInstance::addressesArrived, &app, [&browser](const QStringList &more) {
-        common::ErrorPolicy::passToTopLevel([&] {
-            browser::Form1 *window = browser.openWindows(more);
-            window->raise();
-            window->activateWindow();
-        });
-    });
+    QObject::connect(&instance, &platform::RunningInstance::addressesArrived, &app,
+                     [&browser](const QStringList &more) {
+                         common::ErrorPolicy::passToTopLevel([&] {
+                             browser::Form1 *window = browser.openWindows(more);
+                             window->raise();
+                             window->activateWindow();
+                         });
+                     });
     common::ErrorPolicy::passToTopLevel([&] { browser::Form2::start(browser, addresses); });
     const int exitCode = QApplication::exec();
 

@@ -55,7 +55,9 @@ QString cause(int error)
 
 QString notRegularFile(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         return cause(errno);
     }
@@ -70,7 +72,9 @@ QString notRegularFile(const QString &path)
 
 int pathError(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
 }
 

@@ -40,8 +40,8 @@ QString findIgnoringCase(const QString &path)
 {
     const QFileInfo info(path);
     const QDir folder = info.dir();
-    const QStringList entries = folder.entryList(
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries
+        = folder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QString found;
     QDateTime foundTime;
     for (const QString &entry : entries) {
@@ -64,8 +64,8 @@ void replaceAtomically(const QString &destination, const QByteArray &bytes)
     const QString writing = QStringLiteral("写入文件");
     const QFileInfo existing(destination);
     if (QFile::encodeName(existing.fileName()).size() > longestName) {
-        throw common::Failure(FileError::describe(writing, destination,
-                                                  QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
+        throw common::Failure(
+            FileError::describe(writing, destination, QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
     }
     checkWritableFolder(existing.absolutePath());
     // A file marked read-only is not replaced, whoever runs the program.

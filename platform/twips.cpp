@@ -16,8 +16,7 @@ constexpr const char *property = "twipsGeometry";
 void apply(QWidget *control, const TwipsRect &rect)
 {
     control->setProperty(property, QRectF(rect.left, rect.top, rect.width, rect.height));
-    control->setGeometry(toPixels(rect.left), toPixels(rect.top), toPixels(rect.width),
-                         toPixels(rect.height));
+    control->setGeometry(toPixels(rect.left), toPixels(rect.top), toPixels(rect.width), toPixels(rect.height));
 }
 
 void refuseNegative(float size, const char *what)

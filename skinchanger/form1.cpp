@@ -1,7 +1,7 @@
 #include "skinchanger/form1.h"
 
-#include "common/designfont.h"
 #include "common/applicationfolder.h"
+#include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/filelist.h"
 #include "common/messagebox.h"
@@ -48,8 +48,7 @@ Control *makeControl(QWidget *window, const char *name, platform::TwipsRect plac
     return control;
 }
 
-LinkLabel *makeLabel(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex,
-                     const QString &text)
+LinkLabel *makeLabel(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex, const QString &text)
 {
     auto *label = makeControl<LinkLabel>(window, name, place, tabIndex);
     label->setText(text);
@@ -60,8 +59,7 @@ LinkLabel *makeLabel(QWidget *window, const char *name, platform::TwipsRect plac
     return label;
 }
 
-QPushButton *makeButton(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex,
-                        const QString &text)
+QPushButton *makeButton(QWidget *window, const char *name, platform::TwipsRect place, int tabIndex, const QString &text)
 {
     auto *button = makeControl<QPushButton>(window, name, place, tabIndex);
     button->setText(text);
@@ -189,6 +187,5 @@ void Form1::closeEvent(QCloseEvent *event)
     ErrorPolicy::passToTopLevel([] { common::ProgramEnd::end(); });
     event->accept();
 }
-
 
 } // namespace skinchanger

@@ -5,8 +5,8 @@
 #include "support/requestrecorder.h"
 #include "support/testmain.h"
 
-#include "browser/window/form1.h"
 #include "browser/controls/picturebox.h"
+#include "browser/window/form1.h"
 #include "browser/window/sitekeywords.h"
 #include "browser/window/toolbarcommands.h"
 #include "common/siteaddresses.h"
@@ -114,23 +114,30 @@ private slots:
         QTest::addColumn<QString>("fieldAfter");
         QTest::addColumn<QUrl>("requested");
         for (const QString via : {"enter", "go button"}) {
-            const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, qPrintable(via)); };
-            row("bd") << via << "bd" << "http://www.baidu.com/" << QUrl("http://www.baidu.com/");
-            row("pk opens the maker's forum") << via << "pk" << "http://bbs.velto.example/"
-                                              << QUrl("http://bbs.velto.example/");
-            row("360") << via << "360" << "http://www.360.cn/" << QUrl("http://www.360.cn/");
-            row("4399") << via << "4399" << "http://www.4399.com/" << QUrl("http://www.4399.com/");
+            const auto row
+                = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", name, qPrintable(via)); };
+            row("bd") << via << "bd"
+                      << "http://www.baidu.com/" << QUrl("http://www.baidu.com/");
+            row("pk opens the maker's forum") << via << "pk"
+                                              << "http://bbs.velto.example/" << QUrl("http://bbs.velto.example/");
+            row("360") << via << "360"
+                       << "http://www.360.cn/" << QUrl("http://www.360.cn/");
+            row("4399") << via << "4399"
+                        << "http://www.4399.com/" << QUrl("http://www.4399.com/");
             // Text that is no keyword and names no place is searched for.
-            row("capitals are no keyword") << via << "BD" << "BD" << QUrl("https://www.baidu.com/s?wd=BD");
-            row("blank before is no keyword") << via << " qq" << " qq" << QUrl("https://www.baidu.com/s?wd=qq");
-            row("blank after is no keyword") << via << "360 " << "360 " << QUrl("https://www.baidu.com/s?wd=360");
-            row("one digit more is no keyword") << via << "43990" << "43990"
-                                                << QUrl("https://www.baidu.com/s?wd=43990");
-            row("a host with a dot") << via << "www.example.org/a" << "www.example.org/a"
-                                     << QUrl("http://www.example.org/a");
-            row("full address goes unchanged") << via << "http://www.example.org/a?b=c"
-                                               << "http://www.example.org/a?b=c"
-                                               << QUrl("http://www.example.org/a?b=c");
+            row("capitals are no keyword") << via << "BD"
+                                           << "BD" << QUrl("https://www.baidu.com/s?wd=BD");
+            row("blank before is no keyword") << via << " qq"
+                                              << " qq" << QUrl("https://www.baidu.com/s?wd=qq");
+            row("blank after is no keyword") << via << "360 "
+                                             << "360 " << QUrl("https://www.baidu.com/s?wd=360");
+            row("one digit more is no keyword") << via << "43990"
+                                                << "43990" << QUrl("https://www.baidu.com/s?wd=43990");
+            row("a host with a dot") << via << "www.example.org/a"
+                                     << "www.example.org/a" << QUrl("http://www.example.org/a");
+            row("full address goes unchanged")
+                << via << "http://www.example.org/a?b=c"
+                << "http://www.example.org/a?b=c" << QUrl("http://www.example.org/a?b=c");
         }
     }
 
@@ -150,21 +157,36 @@ private slots:
     {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("site");
-        QTest::newRow("bd") << "bd" << "http://www.baidu.com/";
-        QTest::newRow("qq") << "qq" << "http://www.qq.com/";
-        QTest::newRow("tb") << "tb" << "http://www.taobao.com/";
-        QTest::newRow("gg") << "gg" << "http://www.google.com/";
-        QTest::newRow("xl") << "xl" << "http://www.sina.com.cn/";
-        QTest::newRow("sh") << "sh" << "http://www.sohu.com/";
-        QTest::newRow("wy") << "wy" << "http://www.163.com/";
-        QTest::newRow("fh") << "fh" << "http://www.ifeng.com/";
-        QTest::newRow("yk") << "yk" << "http://www.youku.com/";
-        QTest::newRow("ff") << "ff" << "http://www.onlinedown.net/";
-        QTest::newRow("dt") << "dt" << "http://www.skycn.com/";
-        QTest::newRow("pk") << "pk" << "http://bbs.velto.example/";
-        QTest::newRow("51") << "51" << "http://www.51.com/";
-        QTest::newRow("360") << "360" << "http://www.360.cn/";
-        QTest::newRow("4399") << "4399" << "http://www.4399.com/";
+        QTest::newRow("bd") << "bd"
+                            << "http://www.baidu.com/";
+        QTest::newRow("qq") << "qq"
+                            << "http://www.qq.com/";
+        QTest::newRow("tb") << "tb"
+                            << "http://www.taobao.com/";
+        QTest::newRow("gg") << "gg"
+                            << "http://www.google.com/";
+        QTest::newRow("xl") << "xl"
+                            << "http://www.sina.com.cn/";
+        QTest::newRow("sh") << "sh"
+                            << "http://www.sohu.com/";
+        QTest::newRow("wy") << "wy"
+                            << "http://www.163.com/";
+        QTest::newRow("fh") << "fh"
+                            << "http://www.ifeng.com/";
+        QTest::newRow("yk") << "yk"
+                            << "http://www.youku.com/";
+        QTest::newRow("ff") << "ff"
+                            << "http://www.onlinedown.net/";
+        QTest::newRow("dt") << "dt"
+                            << "http://www.skycn.com/";
+        QTest::newRow("pk") << "pk"
+                            << "http://bbs.velto.example/";
+        QTest::newRow("51") << "51"
+                            << "http://www.51.com/";
+        QTest::newRow("360") << "360"
+                             << "http://www.360.cn/";
+        QTest::newRow("4399") << "4399"
+                              << "http://www.4399.com/";
     }
 
     void everyKeywordOpensItsOwnSite()
@@ -231,13 +253,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QUrl>("requested");
         QTest::newRow("words, 百度") << Engine::Baidu << "hello world"
-                                   << QUrl("https://www.baidu.com/s?wd=hello%20world");
-        QTest::newRow("Chinese without a dot, 百度") << Engine::Baidu << "天气预报"
-                                                   << QUrl("https://www.baidu.com/s?wd=%E5%A4%A9%E6%B0%94%E9%A2%84%E6%8A%A5");
-        QTest::newRow("a query's own signs stay words, 必应") << Engine::Bing << "a&b=c #1"
-                                                            << QUrl("https://cn.bing.com/search?q=a%26b%3Dc%20%231");
+                                     << QUrl("https://www.baidu.com/s?wd=hello%20world");
+        QTest::newRow("Chinese without a dot, 百度")
+            << Engine::Baidu << "天气预报" << QUrl("https://www.baidu.com/s?wd=%E5%A4%A9%E6%B0%94%E9%A2%84%E6%8A%A5");
+        QTest::newRow("a query's own signs stay words, 必应")
+            << Engine::Bing << "a&b=c #1" << QUrl("https://cn.bing.com/search?q=a%26b%3Dc%20%231");
         QTest::newRow("words, 搜狗") << Engine::Sogou << "天气 北京"
-                                   << QUrl("https://www.sogou.com/web?query=%E5%A4%A9%E6%B0%94%20%E5%8C%97%E4%BA%AC");
+                                     << QUrl("https://www.sogou.com/web?query=%E5%A4%A9%E6%B0%94%20%E5%8C%97%E4%BA%AC");
         QTest::newRow("localhost is a place") << Engine::Baidu << "localhost:1/x" << QUrl("http://localhost:1/x");
         QTest::newRow("an IPv6 address is a place") << Engine::Baidu << "[::1]:1/" << QUrl("http://[::1]:1/");
     }
@@ -288,9 +310,11 @@ private slots:
     {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("textAfter");
-        QTest::newRow("dismissed with Esc") << "" << "http://127.0.0.1/old/path";
+        QTest::newRow("dismissed with Esc") << ""
+                                            << "http://127.0.0.1/old/path";
         // The field's own menu speaks the product's language too.
-        QTest::newRow("删除 removes only the selection") << "删除" << "http:///old/path";
+        QTest::newRow("删除 removes only the selection") << "删除"
+                                                         << "http:///old/path";
     }
 
     void focusBackFromTheContextMenuKeepsTheSelection()

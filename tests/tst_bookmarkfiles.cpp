@@ -21,8 +21,10 @@ private slots:
     {
         QTest::addColumn<QString>("applicationFolder");
         QTest::addColumn<QString>("favourites");
-        QTest::newRow("ordinary folder") << "/opt/lunvale" << "/opt/lunvale/收藏";
-        QTest::newRow("root folder") << "/" << "/收藏";
+        QTest::newRow("ordinary folder") << "/opt/lunvale"
+                                         << "/opt/lunvale/收藏";
+        QTest::newRow("root folder") << "/"
+                                     << "/收藏";
     }
 
     void favouritesFolderSitsBesideTheProgram()
@@ -42,10 +44,14 @@ private slots:
         for (const QString c : {"/", "\\", ":", "|", "*", "?", "<", ">", "\""}) {
             QTest::addRow("removes %s", qPrintable(c)) << "a" + c + "b" + c << "ab";
         }
-        QTest::newRow("bar between two spaces") << "新闻 | 首页" << "新闻  首页";
-        QTest::newRow("only removed characters") << "/\\:|*?<>\"" << "";
-        QTest::newRow("full-width punctuation stays") << "问：好？／" << "问：好？／";
-        QTest::newRow("address-like title") << "http://a.example/b" << "httpa.exampleb";
+        QTest::newRow("bar between two spaces") << "新闻 | 首页"
+                                                << "新闻  首页";
+        QTest::newRow("only removed characters") << "/\\:|*?<>\""
+                                                 << "";
+        QTest::newRow("full-width punctuation stays") << "问：好？／"
+                                                      << "问：好？／";
+        QTest::newRow("address-like title") << "http://a.example/b"
+                                            << "httpa.exampleb";
     }
 
     void titleCleanUp()
@@ -61,18 +67,20 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QByteArray>("encoding");
         QTest::addColumn<QString>("fixture");
-        QTest::newRow("ascii") << "ab" << "http://127.0.0.1/x?y=1" << QByteArray() << "ascii.html";
-        QTest::newRow("chinese, system encoding") << "百度一下，你就知道" << "http://www.baidu.com/" << QByteArray()
-                                                  << "chinese-utf8.html";
-        QTest::newRow("chinese, GBK") << "百度一下，你就知道" << "http://www.baidu.com/" << QByteArray("GBK")
-                                      << "chinese-gbk.html";
-        QTest::newRow("ampersand kept as it is") << "Tom & Jerry" << "http://127.0.0.1/a?b=1&c=2" << QByteArray()
-                                                 << "ampersand.html";
-        QTest::newRow("characters GBK lacks become ?") << "한국收藏" << "http://127.0.0.1/" << QByteArray("GBK")
-                                                      << "not-in-gbk.html";
+        QTest::newRow("ascii") << "ab"
+                               << "http://127.0.0.1/x?y=1" << QByteArray() << "ascii.html";
+        QTest::newRow("chinese, system encoding") << "百度一下，你就知道"
+                                                  << "http://www.baidu.com/" << QByteArray() << "chinese-utf8.html";
+        QTest::newRow("chinese, GBK") << "百度一下，你就知道"
+                                      << "http://www.baidu.com/" << QByteArray("GBK") << "chinese-gbk.html";
+        QTest::newRow("ampersand kept as it is") << "Tom & Jerry"
+                                                 << "http://127.0.0.1/a?b=1&c=2" << QByteArray() << "ampersand.html";
+        QTest::newRow("characters GBK lacks become ?") << "한국收藏"
+                                                       << "http://127.0.0.1/" << QByteArray("GBK") << "not-in-gbk.html";
         // The address is the user's own text: nothing in it is removed, refused or escaped.
-        QTest::newRow("address keeps every character") << "every" << "http://127.0.0.1/a\\b?q=\"<>|*:&'\t"
-                                                       << QByteArray() << "every-character.html";
+        QTest::newRow("address keeps every character")
+            << "every"
+            << "http://127.0.0.1/a\\b?q=\"<>|*:&'\t" << QByteArray() << "every-character.html";
     }
 
     void writtenBytesMatchTheFixture()
@@ -86,7 +94,8 @@ private slots:
         BookmarkFiles::writeBookmark(title, BookmarkFiles::refreshLine(address), encoding);
         const QStringList files = QDir(app.filePath("收藏")).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(files, QStringList{title + ".html"});
-        QCOMPARE(readAll(app.filePath("收藏/" + title + ".html")), readAll(QFINDTESTDATA("fixtures/bookmarks/" + fixture)));
+        QCOMPARE(readAll(app.filePath("收藏/" + title + ".html")),
+                 readAll(QFINDTESTDATA("fixtures/bookmarks/" + fixture)));
     }
 
     void sameTitleTwiceLeavesOneFileWithTheSecondAddress()
@@ -130,7 +139,8 @@ private slots:
     void refusedNames_data()
     {
         QTest::addColumn<QString>("name");
-        for (const QString &c : QStringList{"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\t", "\n", QString(QChar(1))}) {
+        for (const QString &c :
+             QStringList{"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\t", "\n", QString(QChar(1))}) {
             QTest::addRow("holds U+%04X", c.at(0).unicode()) << "a" + c + "b.html";
         }
         QTest::newRow("climbs out") << "..";

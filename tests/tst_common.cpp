@@ -86,8 +86,12 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("separatorJoined");
         QTest::addColumn<QString>("plainJoined");
-        QTest::newRow("ordinary folder") << "/opt/lunvale" << "/opt/lunvale/收藏" << "/opt/lunvale/Logo.jpg";
-        QTest::newRow("root folder") << "/" << "/收藏" << "//Logo.jpg";
+        QTest::newRow("ordinary folder") << "/opt/lunvale"
+                                         << "/opt/lunvale/收藏"
+                                         << "/opt/lunvale/Logo.jpg";
+        QTest::newRow("root folder") << "/"
+                                     << "/收藏"
+                                     << "//Logo.jpg";
     }
 
     void joins()
@@ -352,8 +356,8 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::newRow("other case newer") << QStringList{"Logo.jpg", "logo.jpg"} << QList<int>{60, 10} << "logo.jpg";
         QTest::newRow("exact name newer") << QStringList{"Logo.jpg", "logo.jpg"} << QList<int>{10, 60} << "Logo.jpg";
-        QTest::newRow("same time: the exact name") << QStringList{"logo.jpg", "Logo.jpg", "LOGO.JPG"}
-                                                   << QList<int>{10, 10, 10} << "Logo.jpg";
+        QTest::newRow("same time: the exact name")
+            << QStringList{"logo.jpg", "Logo.jpg", "LOGO.JPG"} << QList<int>{10, 10, 10} << "Logo.jpg";
         QTest::newRow("no exact name: the newest")
             << QStringList{"LOGO.JPG", "logo.jpg", "logo.JPG"} << QList<int>{30, 10, 20} << "logo.jpg";
     }

@@ -179,7 +179,8 @@ private slots:
     void nothingIsWrittenWithoutAPlace()
     {
         LocalServer server;
-        server.serve("/file", "content", "application/octet-stream", "Content-Disposition: attachment; filename=\"a.txt\"\r\n");
+        server.serve("/file", "content", "application/octet-stream",
+                     "Content-Disposition: attachment; filename=\"a.txt\"\r\n");
         const int rowsBefore = platform::WebEngine::downloadsWindow()->rows().size();
         m_window->Web->Navigate(server.url("/file").toString());
         QTRY_VERIFY_WITH_TIMEOUT(!m_suggested.isEmpty(), 20000);

@@ -38,9 +38,10 @@ public:
     {
         const QString key = m_folder.filePath("key.pem");
         const QString certificate = m_folder.filePath("certificate.pem");
-        const int made = QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                                       "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
-                                                       "-addext", "subjectAltName=IP:127.0.0.1"});
+        const int made
+            = QProcess::execute("openssl",
+                                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
+                                 "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
         QFile keyFile(key);
         QFile certificateFile(certificate);
         if (made != 0 || !keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly)) {
@@ -53,7 +54,10 @@ public:
         }
     }
 
-    QUrl url(const QString &path) const { return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
 
     QStringList requests;
 
@@ -179,9 +183,10 @@ private slots:
         QFETCH(common::MessageBox::Answer, answer);
         QFETCH(QString, title);
         LocalServer server;
-        server.serve("/ask", "<html><head><title>asking</title></head><body><script>"
-                             "window.onload = () => { alert('注意'); document.title = confirm('继续吗？') ? 'yes' : 'no'; };"
-                             "</script></body></html>");
+        server.serve("/ask",
+                     "<html><head><title>asking</title></head><body><script>"
+                     "window.onload = () => { alert('注意'); document.title = confirm('继续吗？') ? 'yes' : 'no'; };"
+                     "</script></body></html>");
         m_app->answer = answer;
         load(server.url("/ask"), title);
         QCOMPARE(m_app->boxes.size(), 2);
@@ -195,9 +200,10 @@ private slots:
     void promptIsAnswered()
     {
         LocalServer server;
-        server.serve("/prompt", "<html><head><title>asking</title></head><body><script>"
-                                "window.onload = () => { document.title = 'got ' + prompt('你的名字？', '无名'); };"
-                                "</script></body></html>");
+        server.serve("/prompt",
+                     "<html><head><title>asking</title></head><body><script>"
+                     "window.onload = () => { document.title = 'got ' + prompt('你的名字？', '无名'); };"
+                     "</script></body></html>");
         DialogAnswerer person("pagePrompt", [](QDialog *dialog) {
             auto *input = static_cast<QInputDialog *>(dialog);
             QCOMPARE(input->windowTitle(), QString("来自 127.0.0.1 的网页消息"));
@@ -264,8 +270,7 @@ private slots:
         LocalServer server;
         server.serve("/page", "<title>page</title>");
         load(server.url("/page"), "page");
-        QVERIFY2(server.requestHeads.last().contains("Accept-Language: zh-CN"),
-                 server.requestHeads.last().constData());
+        QVERIFY2(server.requestHeads.last().contains("Accept-Language: zh-CN"), server.requestHeads.last().constData());
     }
 };
 

@@ -7,11 +7,11 @@
 #include "support/localserver.h"
 #include "support/testmain.h"
 
+#include "browser/controls/picturebox.h"
 #include "browser/favourites/bookmarkfiles.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/favourites/tianjia.h"
 #include "browser/window/form1.h"
-#include "browser/controls/picturebox.h"
 #include "browser/window/windowcount.h"
 #include "common/filelist.h"
 #include "platform/webengine/webview.h"
@@ -78,7 +78,8 @@ private slots:
         m_app = std::make_unique<AppFolderFixture>();
         QVERIFY(QDir(m_app->path()).mkdir("收藏"));
         m_server = std::make_unique<LocalServer>();
-        m_server->serve("/saved", QByteArray("<html><head><title>") + savedTitle + "</title></head><body>saved</body></html>");
+        m_server->serve("/saved",
+                        QByteArray("<html><head><title>") + savedTitle + "</title></head><body>saved</body></html>");
         m_window = m_app->browser.openWindow();
         m_window->setGeometry(0, 0, 1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
@@ -118,7 +119,8 @@ private slots:
         QCOMPARE(openBrowserWindows().size(), 2);
         QCOMPARE(m_app->browser.windowCount(), QString("2"));
         QVERIFY(!shown->isVisible());
-        Form1 *opened = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+        Form1 *opened
+            = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
         QVERIFY(opened->isMaximized());
         QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationURL(), m_server->url("/saved").toString(), 20000);
         QCOMPARE(m_server->requests.count("/saved"), requestsBefore + 1);
@@ -152,7 +154,8 @@ private slots:
         select(name);
         QTest::mouseClick(shown->Command1, Qt::LeftButton);
         QCOMPARE(openBrowserWindows().size(), 2);
-        Form1 *opened = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+        Form1 *opened
+            = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
         QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationURL(), m_server->url("/saved").toString(), 20000);
 
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
@@ -212,10 +215,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("message");
-        QTest::newRow("both empty: only the title is named") << "" << "" << "标题不能为空！";
-        QTest::newRow("empty title") << "" << "http://a.example/" << "标题不能为空！";
-        QTest::newRow("empty address") << "a" << "" << "网址不能为空！";
-        QTest::newRow("title of spaces is a title") << "   " << "http://a.example/" << "收藏添加成功！";
+        QTest::newRow("both empty: only the title is named") << ""
+                                                             << ""
+                                                             << "标题不能为空！";
+        QTest::newRow("empty title") << ""
+                                     << "http://a.example/"
+                                     << "标题不能为空！";
+        QTest::newRow("empty address") << "a"
+                                       << ""
+                                       << "网址不能为空！";
+        QTest::newRow("title of spaces is a title") << "   "
+                                                    << "http://a.example/"
+                                                    << "收藏添加成功！";
     }
 
     void emptyFieldsAreRefused()
@@ -242,18 +253,25 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("title");
-        QTest::newRow("favourites folder missing") << "missing folder" << "ab";
-        QTest::newRow("read-only earlier bookmark") << "read-only" << "ab";
-        QTest::newRow("read-only favourites folder") << "read-only folder" << "new";
-        QTest::newRow("write fails part-way") << "part-way" << "ab";
-        QTest::newRow("name taken by a folder") << "folder" << "taken";
+        QTest::newRow("favourites folder missing") << "missing folder"
+                                                   << "ab";
+        QTest::newRow("read-only earlier bookmark") << "read-only"
+                                                    << "ab";
+        QTest::newRow("read-only favourites folder") << "read-only folder"
+                                                     << "new";
+        QTest::newRow("write fails part-way") << "part-way"
+                                              << "ab";
+        QTest::newRow("name taken by a folder") << "folder"
+                                                << "taken";
         QTest::newRow("300 letters") << "" << QString(300, u'a');
         QTest::newRow("300 Chinese characters") << "" << QString(300, u'藏');
         // Characters no file name may hold, typed by the user after the clean-up.
         for (const char *c : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\t", "\n", "\x01", "\x7f"}) {
-            QTest::addRow("title holds U+%04X", uint(uchar(*c))) << "" << "a" + QString::fromLatin1(c) + "b";
+            QTest::addRow("title holds U+%04X", uint(uchar(*c))) << ""
+                                                                 << "a" + QString::fromLatin1(c) + "b";
         }
-        QTest::newRow("title climbs out") << "" << "../ab";
+        QTest::newRow("title climbs out") << ""
+                                          << "../ab";
     }
 
     void failedSaveLosesNothing()

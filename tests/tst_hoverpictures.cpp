@@ -4,8 +4,8 @@
 #include "support/appfolderfixture.h"
 #include "support/testmain.h"
 
-#include "browser/window/form1.h"
 #include "browser/controls/picturebox.h"
+#include "browser/window/form1.h"
 #include "platform/twips.h"
 
 #include <QCursor>
@@ -27,9 +27,8 @@ class TestHoverPictures : public QObject
     // Window points, in pixels, over one control and nothing above it.
     QPoint pointOver(const QString &target) const
     {
-        const auto twips = [](float x, float y) {
-            return QPoint(platform::Twips::toPixels(x), platform::Twips::toPixels(y));
-        };
+        const auto twips
+            = [](float x, float y) { return QPoint(platform::Twips::toPixels(x), platform::Twips::toPixels(y)); };
         if (target == "bare") {
             return QPoint(3, 3);
         }
@@ -101,8 +100,8 @@ private slots:
         QTest::newRow("fast move from back to forward")
             << QStringList{"Leftml", "Rightml"} << QStringList{"Leftml", "Rightml"};
         QTest::newRow("bare window restores every toolbar button")
-            << QStringList{"Leftml", "Rightml", "Refreashml", "Stopml", "Homeml", "Quorin", "Shoucang", "Moreml",
-                           "bare"}
+            << QStringList{"Leftml", "Rightml",  "Refreashml", "Stopml", "Homeml",
+                           "Quorin", "Shoucang", "Moreml",     "bare"}
             << QStringList{};
         QTest::newRow("any frame piece lights all three")
             << QStringList{"kuang"} << QStringList{"Image7", "Image8", "kuang"};

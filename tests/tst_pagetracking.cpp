@@ -73,7 +73,8 @@ private slots:
         QSignalSpy progress(window.Web, &platform::WebView::ProgressChange);
         QSignalSpy complete(window.Web, &platform::WebView::DownloadComplete);
         window.Web->Navigate(m_server->url("/one").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QString("第一页 - 爱Lunvale http://www.lunvale.example"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QString("第一页 - 爱Lunvale http://www.lunvale.example"),
+                                  20000);
         QCOMPARE(window.URLtxt->text(), m_server->url("/one").toString());
 
         // Progress starts at 0, never falls, reaches the top, and ends with the done report.

@@ -1,8 +1,8 @@
 #include "support/appfolderfixture.h"
 #include "support/testmain.h"
 
-#include "browser/window/form1.h"
 #include "browser/controls/picturebox.h"
+#include "browser/window/form1.h"
 #include "browser/window/resizestep.h"
 #include "platform/progressbar.h"
 #include "platform/twips.h"
@@ -27,13 +27,13 @@ struct DesignedControls
     {
         const std::array<TwipsRect, 9> design = {{
             {3120, 120, 4800, 465}, // kuang
-            {7440, 120, 480, 465}, // Image8
-            {8040, 120, 465, 465}, // Quorin
-            {8640, 120, 465, 465}, // Shoucang
-            {9240, 120, 465, 465}, // Moreml
+            {7440, 120, 480, 465},  // Image8
+            {8040, 120, 465, 465},  // Quorin
+            {8640, 120, 465, 465},  // Shoucang
+            {9240, 120, 465, 465},  // Moreml
             {120, 720, 9615, 4575}, // Web
             {3720, 240, 3735, 270}, // URLtxt
-            {7560, 240, 255, 255}, // ZHUANdao
+            {7560, 240, 255, 255},  // ZHUANdao
             {120, 5280, 9615, 255}, // Jindutiao
         }};
         for (size_t i = 0; i < design.size(); ++i) {
@@ -70,8 +70,8 @@ private slots:
         // Web height, ZHUANdao left, Jindutiao width, Jindutiao top
         QTest::addColumn<QList<float>>("expected");
         QTest::newRow("12000 by 9000") << 12000.f << 9000.f << true
-                                       << QList<float>{6885, 9525, 10105, 10670, 11235, 11580, 5655, 7570, 9615,
-                                                       11580, 8290};
+                                       << QList<float>{6885, 9525, 10105, 10670, 11235, 11580,
+                                                       5655, 7570, 9615,  11580, 8290};
         QTest::newRow("too narrow for the box: nothing moves")
             << 5100.f << 9000.f << false
             << QList<float>{4800, 7440, 8040, 8640, 9240, 9615, 3735, 4575, 7560, 9615, 5280};
@@ -81,9 +81,8 @@ private slots:
         QTest::newRow("too low for the page: first seven steps")
             << 12000.f << 1400.f << false
             << QList<float>{6885, 9525, 10105, 10670, 11235, 11580, 5655, 4575, 7560, 9615, 5280};
-        QTest::newRow("narrowest and lowest that fit") << 6345.f << 1430.f << true
-                                                       << QList<float>{1230, 3870, 4450, 5015, 5580, 5925, 0, 0,
-                                                                       3960, 5925, 720};
+        QTest::newRow("narrowest and lowest that fit")
+            << 6345.f << 1430.f << true << QList<float>{1230, 3870, 4450, 5015, 5580, 5925, 0, 0, 3960, 5925, 720};
     }
 
     void fitsTheControlsToTheOuterSize()
@@ -96,7 +95,7 @@ private slots:
         DesignedControls d;
         QCOMPARE(browser::runResizeStep(d.resizeControls(), outerWidth, outerHeight), complete);
         const QList<TwipsRect> p = d.places();
-        const QList<float> actual{p[0].width, p[1].left,  p[2].left, p[3].left, p[4].left,  p[5].width,
+        const QList<float> actual{p[0].width, p[1].left,   p[2].left, p[3].left,  p[4].left, p[5].width,
                                   p[6].width, p[5].height, p[7].left, p[8].width, p[8].top};
         QCOMPARE(actual, expected);
         // Nothing else moves: tops and heights stay as designed, except the bar's top and the page's height.

@@ -48,7 +48,9 @@ private slots:
     void init()
     {
         // A key of its own for every test, as every application folder has.
-        m_key = QStringLiteral("/tmp/lunvale-test/%1/%2").arg(QCoreApplication::applicationPid()).arg(QTest::currentTestFunction());
+        m_key = QStringLiteral("/tmp/lunvale-test/%1/%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QTest::currentTestFunction());
     }
 
     void addressesFromTheCommandLine_data()
@@ -57,12 +59,12 @@ private slots:
         QTest::addColumn<QStringList>("addresses");
         QTest::newRow("web addresses unchanged") << QStringList{"http://127.0.0.1/a b", "https://例子.example/路径"}
                                                  << QStringList{"http://127.0.0.1/a b", "https://例子.example/路径"};
-        QTest::newRow("a file beside the start becomes its full path") << QStringList{"page.html"}
-                                                                       << QStringList{"@/page.html"};
-        QTest::newRow("a name that is no file stays as typed") << QStringList{"www.example.org"}
-                                                               << QStringList{"www.example.org"};
-        QTest::newRow("options are no addresses") << QStringList{"--new-window", "-x", "", "about:blank"}
-                                                  << QStringList{"about:blank"};
+        QTest::newRow("a file beside the start becomes its full path")
+            << QStringList{"page.html"} << QStringList{"@/page.html"};
+        QTest::newRow("a name that is no file stays as typed")
+            << QStringList{"www.example.org"} << QStringList{"www.example.org"};
+        QTest::newRow("options are no addresses")
+            << QStringList{"--new-window", "-x", "", "about:blank"} << QStringList{"about:blank"};
     }
 
     void addressesFromTheCommandLine()
@@ -75,10 +77,7 @@ private slots:
         QCOMPARE(browser::startAddresses(arguments, folder.path()), addresses);
     }
 
-    void nothingRunsNothingIsHandedOver()
-    {
-        QVERIFY(!RunningInstance(m_key).handOver({"http://127.0.0.1/"}));
-    }
+    void nothingRunsNothingIsHandedOver() { QVERIFY(!RunningInstance(m_key).handOver({"http://127.0.0.1/"})); }
 
     void aSecondStartHandsItsAddressesOver_data()
     {
@@ -135,8 +134,12 @@ private slots:
             wrongMagic += body;
         }
         QTest::newRow("not one of ours") << wrongMagic;
-        QTest::newRow("garbage") << QByteArray("\x00\x00\x00\x08" "garbage!", 12);
-        QTest::newRow("cut short") << QByteArray("\x00\x00\x10\x00" "abc", 7);
+        QTest::newRow("garbage") << QByteArray("\x00\x00\x00\x08"
+                                               "garbage!",
+                                               12);
+        QTest::newRow("cut short") << QByteArray("\x00\x00\x10\x00"
+                                                 "abc",
+                                                 7);
     }
 
     void strangersMessagesAreDropped()

@@ -35,7 +35,6 @@ QString browserTitle(const QString &pageTitle)
 
 const QString skinChangerCaption = QStringLiteral("Zav皮肤更换器  Velto工作室 velto.example");
 
-
 } // namespace
 
 class TestShippedPrograms : public QObject
@@ -59,10 +58,12 @@ class TestShippedPrograms : public QObject
     // when that does not come.
     XDisplay::Window browserWindowAfterSplash(const QProcess *browser, const QString &pageTitle) const
     {
-        (void)QTest::qWaitFor([&] {
-            return windowsTitled(browser, QStringLiteral("我的最爱")).isEmpty()
-                && windowsTitled(browser, browserTitle(pageTitle)).size() == 1;
-        }, slow);
+        (void)QTest::qWaitFor(
+            [&] {
+                return windowsTitled(browser, QStringLiteral("我的最爱")).isEmpty()
+                    && windowsTitled(browser, browserTitle(pageTitle)).size() == 1;
+            },
+            slow);
         return windowsTitled(browser, browserTitle(pageTitle)).value(0);
     }
 
@@ -91,8 +92,8 @@ private slots:
     void startsWithSplashOpensPageWindowsAndEndsAtLastClose()
     {
         LocalServer server;
-        server.serve("/home.html", page("首页",
-                                        "document.addEventListener('click', () => window.open('/second.html'));"));
+        server.serve("/home.html",
+                     page("首页", "document.addEventListener('click', () => window.open('/second.html'));"));
         server.serve("/second.html", page("第二页"));
         ShippedApp app;
         app.setHomePage(server.url("/home.html"));
@@ -174,7 +175,8 @@ private slots:
     void bookmarkIsAddedListedOpenedAndDeleted()
     {
         LocalServer server;
-        server.serve("/home.html", page("首页", "document.addEventListener('click', () => location.href = '/keep.html');"));
+        server.serve("/home.html",
+                     page("首页", "document.addEventListener('click', () => location.href = '/keep.html');"));
         server.serve("/keep.html", page("值得收藏"));
         ShippedApp app;
         app.setHomePage(server.url("/home.html"));
@@ -277,8 +279,7 @@ private slots:
         const QRgb nightWindow = qRgb(0x1d, 0x20, 0x27);
         // The user's choice, saved beside the programs.
         QVERIFY(QFile::remove(app.filePath(QStringLiteral("Vovu.zav"))));
-        QVERIFY(QFile::copy(app.filePath(QStringLiteral("Vovu/夜空黑.zav")),
-                            app.filePath(QStringLiteral("Vovu.zav"))));
+        QVERIFY(QFile::copy(app.filePath(QStringLiteral("Vovu/夜空黑.zav")), app.filePath(QStringLiteral("Vovu.zav"))));
         // As from a menu: whatever folder the desktop is in, it is not the application folder.
         QVERIFY(QDir::current() != QDir(app.folder()));
 

@@ -4,10 +4,10 @@
 
 #include "common/applicationfolder.h"
 #include "common/failure.h"
+#include "common/filelist.h"
 #include "common/siteaddresses.h"
 #include "platform/processstart.h"
 #include "platform/twips.h"
-#include "common/filelist.h"
 #include "skinchanger/form1.h"
 #include "skinchanger/linklabel.h"
 
@@ -30,7 +30,6 @@ const QString dark = QStringLiteral("夜空黑.zav");
 const QString green = QStringLiteral("墨绿.zav");
 const QString light = QStringLiteral("清新蓝.zav");
 
-
 QByteArray shippedSkin(const QString &name)
 {
     const QByteArray bytes = readAll(QDir(QStringLiteral(ZAVSKIN_SKINS_FOLDER)).filePath(name));
@@ -52,8 +51,7 @@ QColor windowColour(const QByteArray &skin)
 void layOut(const AppFolderFixture &app, bool withLibrary = true)
 {
     if (withLibrary) {
-        QVERIFY(
-            QFile::link(QStringLiteral(ZAVSKIN_LIBRARY_FILE), app.filePath(QStringLiteral("libzavskin.so"))));
+        QVERIFY(QFile::link(QStringLiteral(ZAVSKIN_LIBRARY_FILE), app.filePath(QStringLiteral("libzavskin.so"))));
     }
     QVERIFY(QDir(app.path()).mkdir(QStringLiteral("Vovu")));
     for (const QString &name : {dark, green, light}) {
@@ -129,21 +127,16 @@ private slots:
         QTest::addColumn<int>("tabIndex");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("Label1") << "skinchanger::LinkLabel" << QRect(120, 120, 900, 180) << true << 1
-                                << "皮肤列表↓" << true;
-        QTest::newRow("File1") << "common::FileList" << QRect(120, 360, 3495, 1890) << false << 0 << ""
-                               << true;
-        QTest::newRow("Command1") << "QPushButton" << QRect(3840, 360, 1335, 495) << false << 2 << "√ 确 定"
-                                  << true;
-        QTest::newRow("Command2") << "QPushButton" << QRect(3840, 1080, 1335, 495) << false << 3 << "× 取 消"
-                                  << true;
-        QTest::newRow("Command3") << "QPushButton" << QRect(3840, 1800, 1335, 495) << false << 4 << "技术中心"
-                                  << true;
+        QTest::newRow("Label1") << "skinchanger::LinkLabel" << QRect(120, 120, 900, 180) << true << 1 << "皮肤列表↓"
+                                << true;
+        QTest::newRow("File1") << "common::FileList" << QRect(120, 360, 3495, 1890) << false << 0 << "" << true;
+        QTest::newRow("Command1") << "QPushButton" << QRect(3840, 360, 1335, 495) << false << 2 << "√ 确 定" << true;
+        QTest::newRow("Command2") << "QPushButton" << QRect(3840, 1080, 1335, 495) << false << 3 << "× 取 消" << true;
+        QTest::newRow("Command3") << "QPushButton" << QRect(3840, 1800, 1335, 495) << false << 4 << "技术中心" << true;
         QTest::newRow("Label2") << "skinchanger::LinkLabel" << QRect(120, 2280, 1620, 180) << true << 5
                                 << common::SiteAddresses::makerSite << true;
         QTest::newRow("Text1") << "QLineEdit" << QRect(1080, 0, 1575, 270) << false << 6 << "" << false;
-        QTest::newRow("Text2") << "QLineEdit" << QRect(2760, 0, 1335, 270) << false << 7 << "@current"
-                               << false;
+        QTest::newRow("Text2") << "QLineEdit" << QRect(2760, 0, 1335, 270) << false << 7 << "@current" << false;
     }
 
     void controlsAsDesigned()
@@ -207,8 +200,7 @@ private slots:
 
         // The focusable controls follow their tab indexes, the list first.
         QCOMPARE(form.focusWidget(), form.File1);
-        const QList<QWidget *> order{form.File1,    form.Command1, form.Command2,
-                                     form.Command3, form.Text1,    form.Text2};
+        const QList<QWidget *> order{form.File1, form.Command1, form.Command2, form.Command3, form.Text1, form.Text2};
         QWidget *next = form.File1;
         for (QWidget *expected : order.mid(1)) {
             do {
@@ -467,8 +459,7 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         if (opener) {
             app.writeFile(QStringLiteral("xdg-open"), "#!/bin/sh\n");
-            QFile::setPermissions(app.filePath(QStringLiteral("xdg-open")),
-                                  QFile::ReadOwner | QFile::ExeOwner);
+            QFile::setPermissions(app.filePath(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
         } else {
             qputenv("PATH", m_elsewhere->path().toLocal8Bit());
         }

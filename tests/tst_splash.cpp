@@ -2,9 +2,9 @@
 #include "support/browserwindows.h"
 #include "support/testmain.h"
 
+#include "browser/controls/picturebox.h"
 #include "browser/splash/form2.h"
 #include "browser/window/form1.h"
-#include "browser/controls/picturebox.h"
 #include "browser/window/windowcount.h"
 
 #include <QBuffer>
@@ -95,10 +95,7 @@ class TestSplash : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        qDeleteAll(openBrowserWindows());
-    }
+    void cleanup() { qDeleteAll(openBrowserWindows()); }
 
     void showsTheUsersPicture_data()
     {
@@ -141,8 +138,10 @@ private slots:
     {
         QTest::addColumn<QString>("older");
         QTest::addColumn<QString>("newer");
-        QTest::newRow("logo.jpg saved after Logo.jpg") << "Logo.jpg" << "logo.jpg";
-        QTest::newRow("Logo.jpg saved after logo.jpg") << "logo.jpg" << "Logo.jpg";
+        QTest::newRow("logo.jpg saved after Logo.jpg") << "Logo.jpg"
+                                                       << "logo.jpg";
+        QTest::newRow("Logo.jpg saved after logo.jpg") << "logo.jpg"
+                                                       << "Logo.jpg";
     }
 
     void newestOfTheMatchingNamesIsShown()

@@ -5,8 +5,8 @@
 #include "support/requestrecorder.h"
 #include "support/testmain.h"
 
-#include "browser/window/form1.h"
 #include "browser/controls/picturebox.h"
+#include "browser/window/form1.h"
 #include "browser/window/toolbarcommands.h"
 #include "common/applicationfolder.h"
 #include "platform/browsersettings.h"
@@ -20,8 +20,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QWebEngineHistory>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 #include <functional>
@@ -182,8 +182,8 @@ private slots:
         const auto captions = [](QMenu *menu) {
             QStringList result;
             for (QAction *item : menu->actions()) {
-                const bool plain = !item->isSeparator() && !item->isCheckable() && item->isEnabled()
-                    && item->shortcut().isEmpty();
+                const bool plain
+                    = !item->isSeparator() && !item->isCheckable() && item->isEnabled() && item->shortcut().isEmpty();
                 result << item->objectName() + " " + item->text() + (plain ? "" : " (not plain)");
             }
             return result;
@@ -218,11 +218,19 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         const QString about = "软件作者：林小泉\r\nQQ：12345678\r\n技术支持：http://www.velto.example";
-        QTest::newRow("about") << "" << "Guanyu" << "关于" << about;
-        QTest::newRow("hint") << "/opt/lunvale" << "Wodezuiai" << "提示"
-                              << "请用你最喜欢的Lunvale人物图片替换掉/opt/lunvale/logo.jpg,格式为*.jpg,重启浏览器后查看效果";
+        QTest::newRow("about") << ""
+                               << "Guanyu"
+                               << "关于" << about;
+        QTest::newRow("hint")
+            << "/opt/lunvale"
+            << "Wodezuiai"
+            << "提示"
+            << "请用你最喜欢的Lunvale人物图片替换掉/opt/lunvale/logo.jpg,格式为*.jpg,重启浏览器后查看效果";
         QTest::newRow("hint on the root folder")
-            << "/" << "Wodezuiai" << "提示" << "请用你最喜欢的Lunvale人物图片替换掉//logo.jpg,格式为*.jpg,重启浏览器后查看效果";
+            << "/"
+            << "Wodezuiai"
+            << "提示"
+            << "请用你最喜欢的Lunvale人物图片替换掉//logo.jpg,格式为*.jpg,重启浏览器后查看效果";
     }
 
     void aboutAndHintBoxes()
@@ -327,8 +335,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         m_requests->clear();
         chooseFromMenu(second.pictures.Moreml, "Ybug");
-        QTRY_COMPARE_WITH_TIMEOUT(second.Web->page()->requestedUrl(), QUrl("http://www.velto.example/thread-17-1-1.html"),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(second.Web->page()->requestedUrl(),
+                                  QUrl("http://www.velto.example/thread-17-1-1.html"), 10000);
         chooseFromMenu(second.pictures.Quorin, "Veltobbs");
         QTRY_COMPARE_WITH_TIMEOUT(second.Web->page()->requestedUrl(),
                                   QUrl("http://www.velto.example/forum-velto-1.html"), 10000);

@@ -62,8 +62,9 @@ private slots:
     {
         AppFolderFixture app;
         LocalServer server;
-        server.serve("/opener", "<html><head><title>opener</title></head><body>"
-                                "<a id='open' href='/popup' target='_blank'>open</a></body></html>");
+        server.serve("/opener",
+                     "<html><head><title>opener</title></head><body>"
+                     "<a id='open' href='/popup' target='_blank'>open</a></body></html>");
         server.serve("/popup", "<html><head><title>popup</title></head><body>new window</body></html>");
 
         Form1 *first = app.browser.openWindow();
@@ -73,7 +74,8 @@ private slots:
         first->Web->page()->runJavaScript("document.getElementById('open').click();");
         QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
         QCOMPARE(app.browser.windowCount(), QString("2"));
-        QPointer<Form1> second = openBrowserWindows().at(0) == first ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+        QPointer<Form1> second
+            = openBrowserWindows().at(0) == first ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationURL(), server.url("/popup").toString(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("popup"), 20000);
         QVERIFY(second->isMaximized());

@@ -66,7 +66,6 @@ QStringList shippedSkins()
     return paths;
 }
 
-
 } // namespace
 
 class TestZavSkin : public QObject
@@ -127,8 +126,7 @@ private slots:
         row("name only", "ZAV 1\nname = 测试\n", Status::Missing);
         row("header not first", "\n" + goodSkin, Status::BadHeader);
         row("wrong version", replaced(goodSkin, "ZAV 1", "ZAV 2"), Status::UnsupportedVersion);
-        row("huge version", replaced(goodSkin, "ZAV 1", "ZAV 99999999999999999999"),
-            Status::UnsupportedVersion);
+        row("huge version", replaced(goodSkin, "ZAV 1", "ZAV 99999999999999999999"), Status::UnsupportedVersion);
         row("version not a number", replaced(goodSkin, "ZAV 1", "ZAV 1.0"), Status::BadHeader);
         row("NUL bytes", replaced(goodSkin, "测试", QByteArray("a\0b", 3)), Status::NotText);
         row("invalid UTF-8", replaced(goodSkin, "测试", "\xff\xfe"), Status::NotText);
@@ -144,8 +142,7 @@ private slots:
         row("unknown key", replaced(goodSkin, "name = 测试", "name = 测试\nauthor = me"), Status::UnknownKey);
         row("unknown role", replaced(goodSkin, "base =", "border ="), Status::UnknownKey);
         row("unknown section", replaced(goodSkin, "[style]", "[fonts]"), Status::UnknownKey);
-        row("role twice", replaced(goodSkin, "base = #000000", "base = #000000\nBASE = #111111"),
-            Status::Duplicate);
+        row("role twice", replaced(goodSkin, "base = #000000", "base = #000000\nBASE = #111111"), Status::Duplicate);
         row("palette twice", goodSkin.left(goodSkin.indexOf("[style]")) + "[palette]\n", Status::Duplicate);
         row("colour with a bad digit", replaced(goodSkin, "#102030", "#10203g"), Status::BadColour);
         row("short colour", replaced(goodSkin, "#102030", "#123"), Status::BadColour);
@@ -155,10 +152,8 @@ private slots:
         row("section not closed", replaced(goodSkin, "[palette]", "[palette"), Status::BadLine);
         row("huge line", replaced(goodSkin, "测试", QByteArray(5000, 'a')), Status::LineTooLong);
         row("one endless line", QByteArray(zavskin::maxFileBytes, 'Z'), Status::LineTooLong);
-        row("picture in a rule", withStyle("QWidget { background-image: url(/etc/passwd); }"),
-            Status::BadStyle);
-        row("picture hidden by spacing", withStyle("QWidget { border-image: URL (x.png); }"),
-            Status::BadStyle);
+        row("picture in a rule", withStyle("QWidget { background-image: url(/etc/passwd); }"), Status::BadStyle);
+        row("picture hidden by spacing", withStyle("QWidget { border-image: URL (x.png); }"), Status::BadStyle);
         row("property set by a rule", withStyle("QLineEdit { qproperty-text: \"lost\"; }"), Status::BadStyle);
         row("escape in a rule", withStyle("QWidget { b\\61 ckground: red; }"), Status::BadStyle);
         row("import", withStyle("@import \"other.qss\";"), Status::BadStyle);
@@ -228,12 +223,10 @@ private slots:
         QTest::addColumn<QString>("style");
         const QString style = QStringLiteral("QPushButton { color: #ff0000; border: 1px solid #00ff00; }\n");
         QTest::newRow("plain") << goodSkin << style;
-        QTest::newRow("byte order mark and CRLF")
-            << "\xEF\xBB\xBF" + replaced(goodSkin, "\n", "\r\n") << style;
-        QTest::newRow("comments, blanks and any case")
-            << replaced(replaced(goodSkin, "[palette]", "# a comment\n\n  [Palette]  \n\t# another"),
-                        "windowText", "WINDOWTEXT")
-            << style;
+        QTest::newRow("byte order mark and CRLF") << "\xEF\xBB\xBF" + replaced(goodSkin, "\n", "\r\n") << style;
+        QTest::newRow("comments, blanks and any case") << replaced(
+            replaced(goodSkin, "[palette]", "# a comment\n\n  [Palette]  \n\t# another"), "windowText", "WINDOWTEXT")
+                                                       << style;
         QTest::newRow("no style section") << goodSkin.left(goodSkin.indexOf("[style]")) << QString();
     }
 
@@ -254,8 +247,7 @@ private slots:
         QCOMPARE(palette.color(QPalette::ToolTipBase), QColor(0, 0, 0));
         QCOMPARE(palette.color(QPalette::ToolTipText), QColor(0xff, 0xff, 0xff));
         QCOMPARE(palette.color(QPalette::Link), QColor(0xff, 0x88, 0x00));
-        QVERIFY(palette.color(QPalette::Disabled, QPalette::Text)
-                != palette.color(QPalette::Active, QPalette::Text));
+        QVERIFY(palette.color(QPalette::Disabled, QPalette::Text) != palette.color(QPalette::Active, QPalette::Text));
     }
 
     void shippedSkinsAreValidAndDistinct()
@@ -266,18 +258,17 @@ private slots:
         int dark = 0;
         for (const QString &path : skins) {
             const zavskin::Parsed parsed = zavskin::readFile(path);
-            const QString fault
-                = QStringLiteral("%1 line %2: %3").arg(path).arg(parsed.line).arg(parsed.message);
+            const QString fault = QStringLiteral("%1 line %2: %3").arg(path).arg(parsed.line).arg(parsed.message);
             QVERIFY2(parsed.ok(), qPrintable(fault));
             QCOMPARE(parsed.skin.name, QFileInfo(path).completeBaseName());
             const QPalette palette = zavskin::makePalette(parsed.skin);
             windows.insert(palette.color(QPalette::Window).rgb());
             dark += palette.color(QPalette::Window).lightness() < 128;
             // Text must stand out from what it is drawn on.
-            for (const auto &[front, back] : {std::pair{QPalette::WindowText, QPalette::Window},
-                                              std::pair{QPalette::Text, QPalette::Base},
-                                              std::pair{QPalette::ButtonText, QPalette::Button},
-                                              std::pair{QPalette::HighlightedText, QPalette::Highlight}}) {
+            for (const auto &[front, back] :
+                 {std::pair{QPalette::WindowText, QPalette::Window}, std::pair{QPalette::Text, QPalette::Base},
+                  std::pair{QPalette::ButtonText, QPalette::Button},
+                  std::pair{QPalette::HighlightedText, QPalette::Highlight}}) {
                 QVERIFY2(qAbs(palette.color(front).lightness() - palette.color(back).lightness()) > 80,
                          qPrintable(path));
             }
@@ -392,8 +383,7 @@ private slots:
 
     void browserCopyLoadsByItsFullPath()
     {
-        const QString copy
-            = QFileInfo(QStringLiteral(ZAVSKIN_LIBRARY_FILE)).dir().filePath(QStringLiteral("Vovu.dll"));
+        const QString copy = QFileInfo(QStringLiteral(ZAVSKIN_LIBRARY_FILE)).dir().filePath(QStringLiteral("Vovu.dll"));
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("good.zav")), goodSkin);
         platform::SkinLibrary skinLibrary(copy);

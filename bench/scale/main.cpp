@@ -12,8 +12,8 @@
 #include "common/filelist.h"
 #include "common/programend.h"
 #include "platform/browsersettings.h"
-#include "platform/webengine/scenegraphchoice.h"
 #include "platform/skinlibrary.h"
+#include "platform/webengine/scenegraphchoice.h"
 #include "platform/webengine/webengine.h"
 #include "support/foldercopy.h"
 
@@ -98,7 +98,8 @@ int main(int argc, char *argv[])
 
     out << "\n| Browser windows open | Skin applied and drawn (ms) | Per window (ms) |\n|---|---|---|\n";
     platform::SkinLibrary library(folder.filePath(QStringLiteral("libzavskin.so")));
-    const QStringList skins{folder.filePath(QStringLiteral("Vovu/樱花粉.zav")), folder.filePath(QStringLiteral("Vovu/夜空黑.zav"))};
+    const QStringList skins{folder.filePath(QStringLiteral("Vovu/樱花粉.zav")),
+                            folder.filePath(QStringLiteral("Vovu/夜空黑.zav"))};
     int applied = 0;
     int opened = 0;
     for (int windows : {1, 5, 20}) {
@@ -116,8 +117,8 @@ int main(int argc, char *argv[])
             QApplication::processEvents();
             QApplication::processEvents();
         });
-        out << "| " << windows << " | " << QString::number(ms, 'f', 1) << " | "
-            << QString::number(ms / windows, 'f', 1) << " |\n";
+        out << "| " << windows << " | " << QString::number(ms, 'f', 1) << " | " << QString::number(ms / windows, 'f', 1)
+            << " |\n";
     }
     out.flush();
 

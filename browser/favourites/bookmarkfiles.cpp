@@ -4,7 +4,6 @@
 #include "platform/filesystem.h"
 #include "platform/webengine/webview.h"
 
-
 namespace browser::BookmarkFiles {
 
 QString favouritesFolder()
@@ -41,8 +40,8 @@ QString refreshLine(const QString &address)
 
 QByteArray fileContent(const QString &title, const QString &refresh, const QByteArray &encoding)
 {
-    const QString text = QStringLiteral("<html>\r\n<head>\r\n<title>") + title + QStringLiteral("</title>\r\n") + refresh
-        + QStringLiteral("\r\n</head>\r\n</html>\r\n");
+    const QString text = QStringLiteral("<html>\r\n<head>\r\n<title>") + title + QStringLiteral("</title>\r\n")
+        + refresh + QStringLiteral("\r\n</head>\r\n</html>\r\n");
     return platform::FileSystem::encode(text, encoding);
 }
 

@@ -66,8 +66,8 @@ void Form2::load()
 {
     common::ErrorPolicy::passToTopLevel([this] { m_browser.openWindows(m_addresses); });
 
-    const bool loaded = common::ErrorPolicy::silentStop(
-        [this] { Image1->setPicture(QPixmap::fromImage(m_userPicture.get())); });
+    const bool loaded
+        = common::ErrorPolicy::silentStop([this] { Image1->setPicture(QPixmap::fromImage(m_userPicture.get())); });
     if (!loaded) {
         // The built-in picture is only read when it is needed.
         const QImage builtIn = readSplashPicture(QStringLiteral(":/splash/builtin.jpg"), Image1->size());

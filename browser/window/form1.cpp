@@ -24,7 +24,6 @@
 
 #include <limits>
 
-
 namespace browser {
 
 namespace Twips = platform::Twips;
@@ -141,8 +140,8 @@ void Form1::layOut()
 {
     // A minimized window has no room for its controls; they stay where they are until it is restored.
     const QSize outer = isMinimized() ? QSize(0, 0) : frameGeometry().size();
-    runResizeStep({pictures.kuang, pictures.Image8, pictures.Quorin, pictures.Shoucang, pictures.Moreml, Web,
-                   URLtxt, pictures.ZHUANdao, Jindutiao},
+    runResizeStep({pictures.kuang, pictures.Image8, pictures.Quorin, pictures.Shoucang, pictures.Moreml, Web, URLtxt,
+                   pictures.ZHUANdao, Jindutiao},
                   Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()));
 }
 

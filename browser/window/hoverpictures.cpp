@@ -37,8 +37,8 @@ void HoverPictures::pointerOverBareWindow()
 {
     const ToolbarControls &c = m_controls;
     const std::pair<PictureBox *, PictureBox *> restored[] = {
-        {c.Leftml, c.Leftml3}, {c.Rightml, c.Rightml3}, {c.Refreashml, c.Refreashml3}, {c.Stopml, c.Stopml3},
-        {c.Homeml, c.Homeml3}, {c.Image7, c.Image1},    {c.Image8, c.Image3},         {c.kuang, c.kuang3},
+        {c.Leftml, c.Leftml3}, {c.Rightml, c.Rightml3},   {c.Refreashml, c.Refreashml3}, {c.Stopml, c.Stopml3},
+        {c.Homeml, c.Homeml3}, {c.Image7, c.Image1},      {c.Image8, c.Image3},          {c.kuang, c.kuang3},
         {c.Quorin, c.quorin3}, {c.Shoucang, c.Shoucang3}, {c.Moreml, c.Moreml3},
     };
     for (const auto &[control, normal] : restored) {

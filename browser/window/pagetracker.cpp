@@ -20,7 +20,8 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
     connect(web, &platform::WebView::ProgressChange, this,
             [this](int progress, int progressMax) { passToTopLevel([&] { progressChange(progress, progressMax); }); });
     connect(web, &platform::WebView::DownloadBegin, this, [this] { passToTopLevel([this] { downloadBegin(); }); });
-    connect(web, &platform::WebView::DownloadComplete, this, [this] { passToTopLevel([this] { downloadComplete(); }); });
+    connect(web, &platform::WebView::DownloadComplete, this,
+            [this] { passToTopLevel([this] { downloadComplete(); }); });
 }
 
 QString PageTracker::titleFor(const QString &pageName)

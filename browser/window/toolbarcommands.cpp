@@ -19,8 +19,8 @@ namespace MessageBox = common::MessageBox;
 using namespace common::ErrorPolicy;
 namespace ProcessStart = platform::ProcessStart;
 
-const QString ToolbarCommands::internetOptionsCommand =
-    QStringLiteral("RunDll32.exe shell32.dll,Control_RunDLL inetcpl.cpl");
+const QString ToolbarCommands::internetOptionsCommand
+    = QStringLiteral("RunDll32.exe shell32.dll,Control_RunDLL inetcpl.cpl");
 const QString ToolbarCommands::skinChangerCommand = QStringLiteral("Vovu.exe");
 
 ToolbarCommands::ToolbarCommands(const ToolbarControls &controls, platform::WebView *web, QWidget *window)
@@ -39,9 +39,8 @@ ToolbarCommands::ToolbarCommands(const ToolbarControls &controls, platform::WebV
     addItem(Velto, "Toupiao", QStringLiteral("人物投票中心"), &ToolbarCommands::Toupiao);
     addItem(Velto, "Veltobbs", QStringLiteral("爱Lunvale论坛"), &ToolbarCommands::Veltobbs);
 
-    const auto onClick = [this](PictureBox *button, auto command) {
-        connect(button, &PictureBox::clicked, this, command);
-    };
+    const auto onClick
+        = [this](PictureBox *button, auto command) { connect(button, &PictureBox::clicked, this, command); };
     onClick(controls.Leftml, [web] { continueOnError({[web] { web->GoBack(); }}); });
     onClick(controls.Rightml, [web] { continueOnError({[web] { web->GoForward(); }}); });
     onClick(controls.Refreashml, [web] { continueOnError({[web] { web->Refresh(); }}); });
@@ -54,8 +53,7 @@ ToolbarCommands::ToolbarCommands(const ToolbarControls &controls, platform::WebV
 
 ToolbarCommands::~ToolbarCommands() = default;
 
-void ToolbarCommands::addItem(QMenu *menu, const char *name, const QString &caption,
-                              void (ToolbarCommands::*handler)())
+void ToolbarCommands::addItem(QMenu *menu, const char *name, const QString &caption, void (ToolbarCommands::*handler)())
 {
     QAction *item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));

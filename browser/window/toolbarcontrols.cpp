@@ -71,15 +71,9 @@ ToolbarControls::ToolbarControls(QWidget *window)
 QList<ToolbarControls::Lit> ToolbarControls::pictureButtons() const
 {
     return {
-        {Leftml, Leftml3, Leftml2},
-        {Rightml, Rightml3, Rightml2},
-        {Refreashml, Refreashml3, Refreashml2},
-        {Stopml, Stopml3, Stopml2},
-        {Homeml, Homeml3, Homeml2},
-        {Quorin, quorin3, Quorin2},
-        {Shoucang, Shoucang3, Shoucang2},
-        {Moreml, Moreml3, Moreml2},
-        {ZHUANdao, Zhuandao3, Zhuandao2},
+        {Leftml, Leftml3, Leftml2},       {Rightml, Rightml3, Rightml2}, {Refreashml, Refreashml3, Refreashml2},
+        {Stopml, Stopml3, Stopml2},       {Homeml, Homeml3, Homeml2},    {Quorin, quorin3, Quorin2},
+        {Shoucang, Shoucang3, Shoucang2}, {Moreml, Moreml3, Moreml2},    {ZHUANdao, Zhuandao3, Zhuandao2},
     };
 }
 
@@ -90,9 +84,9 @@ QList<ToolbarControls::Lit> ToolbarControls::framePieces() const
 
 QList<PictureBox *> ToolbarControls::holders() const
 {
-    return {Moreml3, Shoucang3, quorin3, Zhuandao3, Image3, kuang3, Image1, Refreashml3,
-            Rightml3, Leftml3, Homeml3, Stopml3, Shoucang2, Rightml2, Refreashml2, Moreml2,
-            Zhuandao2, Image9, Quorin2, Image5, Leftml2, Stopml2, Homeml2, kuang2};
+    return {Moreml3,   Shoucang3, quorin3, Zhuandao3, Image3,    kuang3,   Image1,      Refreashml3,
+            Rightml3,  Leftml3,   Homeml3, Stopml3,   Shoucang2, Rightml2, Refreashml2, Moreml2,
+            Zhuandao2, Image9,    Quorin2, Image5,    Leftml2,   Stopml2,  Homeml2,     kuang2};
 }
 
 } // namespace browser

@@ -71,11 +71,11 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
 
 void InternetOptionsDialog::save()
 {
-    const bool saved = common::ErrorPolicy::messageBox(QStringLiteral("Internet 选项"), common::MessageBox::Icon::Stop,
-                                                       [this] {
-        BrowserSettings::setHomePage(m_homePage->text().trimmed());
-        BrowserSettings::setSearchEngine(BrowserSettings::SearchEngine(m_searchEngine->currentData().toInt()));
-    });
+    const bool saved
+        = common::ErrorPolicy::messageBox(QStringLiteral("Internet 选项"), common::MessageBox::Icon::Stop, [this] {
+              BrowserSettings::setHomePage(m_homePage->text().trimmed());
+              BrowserSettings::setSearchEngine(BrowserSettings::SearchEngine(m_searchEngine->currentData().toInt()));
+          });
     if (saved) {
         accept();
     }

@@ -93,7 +93,8 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, QWidget *parent)
 
     using common::ErrorPolicy::messageBox;
     const auto openWithDesktop = [](const QString &path) {
-        messageBox(QStringLiteral("错误"), common::MessageBox::Icon::Stop, [&path] { ProcessStart::openWithDesktop(path); });
+        messageBox(QStringLiteral("错误"), common::MessageBox::Icon::Stop,
+                   [&path] { ProcessStart::openWithDesktop(path); });
     };
     connect(open, &QPushButton::clicked, this, [this, openWithDesktop] { openWithDesktop(path()); });
     connect(openFolder, &QPushButton::clicked, this,

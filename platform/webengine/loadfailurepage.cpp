@@ -12,7 +12,7 @@ QString reason(int errorCode)
         return QStringLiteral("服务器拒绝了连接");
     case -106: // internet disconnected
         return QStringLiteral("未连接到网络");
-    case -7: // timed out
+    case -7:   // timed out
     case -118: // connection timed out
         return QStringLiteral("连接超时");
     case -100: // connection closed

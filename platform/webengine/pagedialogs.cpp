@@ -54,8 +54,9 @@ bool goOnDespiteCertificate(QWidget *parent, const CertificateProblem &problem)
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("certificateProblem"));
     dialog.setWindowTitle(QStringLiteral("连接不安全"));
-    auto *text = new QLabel(QStringLiteral("无法确认 %1 的身份：%2\n\n攻击者可能正试图窃取您的信息（例如密码或银行卡信息）。")
-                                .arg(problem.host, problem.what));
+    auto *text
+        = new QLabel(QStringLiteral("无法确认 %1 的身份：%2\n\n攻击者可能正试图窃取您的信息（例如密码或银行卡信息）。")
+                         .arg(problem.host, problem.what));
     // The host comes from the address, which anyone can choose: never read as markup.
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);

@@ -60,8 +60,8 @@ bool softwareWanted(const Facts &facts)
     }
     // A display served without the graphics processor (a virtual or remote X server) emulates
     // OpenGL even on a machine that has one.
-    static const QStringList emulated{QStringLiteral("llvmpipe"), QStringLiteral("softpipe"),
-                                      QStringLiteral("swrast"), QStringLiteral("software")};
+    static const QStringList emulated{QStringLiteral("llvmpipe"), QStringLiteral("softpipe"), QStringLiteral("swrast"),
+                                      QStringLiteral("software")};
     for (const QString &name : emulated) {
         if (facts.openGlRenderer.contains(name, Qt::CaseInsensitive)) {
             return true;

@@ -11,14 +11,14 @@
 #include <QAuthenticator>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFileInfo>
-#include <QUrl>
+#include <QPushButton>
 #include <QSet>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
@@ -179,9 +179,7 @@ WebView::WebView(QWidget *parent)
         emit DownloadBegin();
         emit ProgressChange(0, 100);
     });
-    connect(d->page, &QWebEnginePage::loadProgress, this, [this](int progress) {
-        emit ProgressChange(progress, 100);
-    });
+    connect(d->page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
     connect(d->page, &QWebEnginePage::certificateError, this,
             [this](const QWebEngineCertificateError &error) { answerCertificateError(window(), error); });
     connect(d->page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &loading) {

@@ -36,9 +36,7 @@ QPalette makePalette(const Skin &skin)
 
     // This constructor derives the bevel shades (light, mid, dark, shadow) from the button colour.
     QPalette palette(button, window);
-    const auto set = [&palette](QPalette::ColorRole role, const QColor &colour) {
-        palette.setColor(role, colour);
-    };
+    const auto set = [&palette](QPalette::ColorRole role, const QColor &colour) { palette.setColor(role, colour); };
     set(QPalette::Window, window);
     set(QPalette::WindowText, windowText);
     set(QPalette::Base, base);

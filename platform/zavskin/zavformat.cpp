@@ -85,12 +85,10 @@ std::optional<Parsed> checkBytes(QByteArrayView bytes)
             continue;
         }
         if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
-            return failure(Status::NotText, line,
-                           QStringLiteral("control byte 0x%1").arg(c, 2, 16, QLatin1Char('0')));
+            return failure(Status::NotText, line, QStringLiteral("control byte 0x%1").arg(c, 2, 16, QLatin1Char('0')));
         }
         if (i - lineStart >= maxLineBytes) {
-            return failure(Status::LineTooLong, line,
-                           QStringLiteral("line is longer than %1 bytes").arg(maxLineBytes));
+            return failure(Status::LineTooLong, line, QStringLiteral("line is longer than %1 bytes").arg(maxLineBytes));
         }
     }
     return std::nullopt;
@@ -208,14 +206,12 @@ Parsed parse(QByteArrayView bytes)
         static const QRegularExpression header(QStringLiteral("^ZAV[ \\t]+([0-9]+)[ \\t\\r]*$"));
         const QRegularExpressionMatch headerMatch = header.match(lines.first());
         if (!headerMatch.hasMatch()) {
-            return failure(Status::BadHeader, 1,
-                           QStringLiteral("first line must be \"ZAV %1\"").arg(formatVersion));
+            return failure(Status::BadHeader, 1, QStringLiteral("first line must be \"ZAV %1\"").arg(formatVersion));
         }
         bool numeric = false;
         if (headerMatch.captured(1).toInt(&numeric) != formatVersion || !numeric) {
             return failure(Status::UnsupportedVersion, 1,
-                           QStringLiteral("version %1 is not supported")
-                               .arg(headerMatch.captured(1).left(20)));
+                           QStringLiteral("version %1 is not supported").arg(headerMatch.captured(1).left(20)));
         }
 
         enum class Section { Head, Palette, Style };
@@ -241,22 +237,19 @@ Parsed parse(QByteArrayView bytes)
             }
             if (trimmed.startsWith(u'[')) {
                 if (!trimmed.endsWith(u']')) {
-                    return failure(Status::BadLine, lineNumber,
-                                   QStringLiteral("section line must end with ']'"));
+                    return failure(Status::BadLine, lineNumber, QStringLiteral("section line must end with ']'"));
                 }
                 const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed().toLower();
                 if (name == QLatin1String("palette")) {
                     if (sawPalette) {
-                        return failure(Status::Duplicate, lineNumber,
-                                       QStringLiteral("second [palette] section"));
+                        return failure(Status::Duplicate, lineNumber, QStringLiteral("second [palette] section"));
                     }
                     sawPalette = true;
                     section = Section::Palette;
                 } else if (name == QLatin1String("style")) {
                     section = Section::Style;
                 } else {
-                    return failure(Status::UnknownKey, lineNumber,
-                                   QStringLiteral("unknown section [%1]").arg(name));
+                    return failure(Status::UnknownKey, lineNumber, QStringLiteral("unknown section [%1]").arg(name));
                 }
                 continue;
             }
@@ -269,8 +262,7 @@ Parsed parse(QByteArrayView bytes)
 
             if (section == Section::Head) {
                 if (key.compare(QLatin1String("name"), Qt::CaseInsensitive) != 0) {
-                    return failure(Status::UnknownKey, lineNumber,
-                                   QStringLiteral("unknown key \"%1\"").arg(key));
+                    return failure(Status::UnknownKey, lineNumber, QStringLiteral("unknown key \"%1\"").arg(key));
                 }
                 if (sawName) {
                     return failure(Status::Duplicate, lineNumber, QStringLiteral("second name"));
@@ -289,8 +281,7 @@ Parsed parse(QByteArrayView bytes)
 
             const RoleName *role = findRole(key);
             if (!role) {
-                return failure(Status::UnknownKey, lineNumber,
-                               QStringLiteral("unknown colour role \"%1\"").arg(key));
+                return failure(Status::UnknownKey, lineNumber, QStringLiteral("unknown colour role \"%1\"").arg(key));
             }
             if (result.skin.colours.count(role->role)) {
                 return failure(Status::Duplicate, lineNumber, QStringLiteral("second \"%1\"").arg(key));
@@ -311,8 +302,7 @@ Parsed parse(QByteArrayView bytes)
         }
         for (const RoleName &r : roleNames) {
             if (r.required && !result.skin.colours.count(r.role)) {
-                return failure(Status::Missing, 0,
-                               QStringLiteral("palette has no \"%1\"").arg(QLatin1String(r.name)));
+                return failure(Status::Missing, 0, QStringLiteral("palette has no \"%1\"").arg(QLatin1String(r.name)));
             }
         }
         result.skin.style = styleLines.join(u'\n');
@@ -338,8 +328,7 @@ Parsed readFile(const QString &path)
             return failure(Status::NotFound, 0, QStringLiteral("%1 is not a file").arg(path));
         }
         if (info.size() > maxFileBytes) {
-            return failure(Status::TooLarge, 0,
-                           QStringLiteral("file is larger than %1 bytes").arg(maxFileBytes));
+            return failure(Status::TooLarge, 0, QStringLiteral("file is larger than %1 bytes").arg(maxFileBytes));
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {

@@ -13,9 +13,9 @@ namespace zavskin {
 enum class Status : int {
     Ok = 0,
     NoApplication = 1, // no QApplication in the calling program
-    WrongThread = 2, // called from a thread other than the application's
-    BadArgument = 3, // no file name, an overlong one, or a reserved text that is not empty
-    NotFound = 4, // missing, or not a regular file
+    WrongThread = 2,   // called from a thread other than the application's
+    BadArgument = 3,   // no file name, an overlong one, or a reserved text that is not empty
+    NotFound = 4,      // missing, or not a regular file
     Unreadable = 5,
     TooLarge = 6,
     NotText = 7, // NUL bytes, control characters or invalid UTF-8

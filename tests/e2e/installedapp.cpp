@@ -12,8 +12,7 @@ namespace {
 // A desktop entry's string value with its escapes undone.
 QString unescaped(const QString &value)
 {
-    static const QHash<QChar, QChar> escapes{
-        {u's', u' '}, {u'n', u'\n'}, {u't', u'\t'}, {u'r', u'\r'}, {u'\\', u'\\'}};
+    static const QHash<QChar, QChar> escapes{{u's', u' '}, {u'n', u'\n'}, {u't', u'\t'}, {u'r', u'\r'}, {u'\\', u'\\'}};
     QString plain;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == u'\\' && i + 1 < value.size() && escapes.contains(value[i + 1])) {
@@ -95,8 +94,7 @@ InstalledApp::InstalledApp()
     const QStringList arguments{QStringLiteral("--install"), QStringLiteral(LUNVALE_BUILD_DIR),
                                 QStringLiteral("--prefix"), m_prefix};
     cmake.start(QStringLiteral(LUNVALE_CMAKE), arguments);
-    if (!cmake.waitForFinished(300000) || cmake.exitStatus() != QProcess::NormalExit
-        || cmake.exitCode() != 0) {
+    if (!cmake.waitForFinished(300000) || cmake.exitStatus() != QProcess::NormalExit || cmake.exitCode() != 0) {
         qFatal("cmake --install failed:\n%s", cmake.readAll().constData());
     }
 }
@@ -130,8 +128,8 @@ void InstalledApp::setHomePage(const QUrl &address) const
 
 QProcess *InstalledApp::startAsDesktopEntry(const QString &id)
 {
-    const QHash<QString, QString> entry =
-        desktopEntry(m_prefix + QStringLiteral("/share/applications/") + id + QStringLiteral(".desktop"));
+    const QHash<QString, QString> entry
+        = desktopEntry(m_prefix + QStringLiteral("/share/applications/") + id + QStringLiteral(".desktop"));
     QStringList arguments = execArguments(entry.value(QStringLiteral("Exec")));
     if (arguments.isEmpty()) {
         qFatal("%s has no Exec", qPrintable(id));

@@ -12,10 +12,10 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
+template<typename T>
 Reply<T> reply(T *raw)
 {
     return Reply<T>(raw, &std::free);
@@ -72,8 +72,8 @@ QList<XDisplay::Window> XDisplay::windowsOf(qint64 pid) const
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         const xcb_window_t id = children[i];
-        auto attributes = reply(xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, id), nullptr));
+        auto attributes = reply(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, id), nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
             continue;
         }
@@ -108,8 +108,8 @@ void XDisplay::click(QPoint onScreen) const
 
 void XDisplay::pressKey(const Window &window, const QString &key) const
 {
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.id),
-             QStringLiteral("key"), key});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.id), QStringLiteral("key"),
+             key});
 }
 
 void XDisplay::askToClose(const Window &window) const

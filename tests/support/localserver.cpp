@@ -39,12 +39,11 @@ void LocalServer::answer(QTcpSocket *socket)
     requestHeads.append(request.left(request.indexOf("\r\n\r\n")));
 
     const bool known = m_pages.contains(path);
-    const Content content = known ? m_pages.value(path)
-                                  : Content{"<html><body>not found</body></html>", "text/html; charset=utf-8", {}};
+    const Content content
+        = known ? m_pages.value(path) : Content{"<html><body>not found</body></html>", "text/html; charset=utf-8", {}};
     QByteArray response = known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
     response += "Content-Type: " + content.contentType + "\r\n" + content.extraHeaders
-        + "Connection: close\r\nContent-Length: " + QByteArray::number(content.body.size()) + "\r\n\r\n"
-        + content.body;
+        + "Connection: close\r\nContent-Length: " + QByteArray::number(content.body.size()) + "\r\n\r\n" + content.body;
     socket->write(response);
     socket->disconnectFromHost();
 }
