@@ -37,6 +37,12 @@ void ProgressBar::setValue(float value)
     redraw();
 }
 
+void ProgressBar::setAccessibleText(const QString &name)
+{
+    setAccessibleName(name);
+    m_bar->setAccessibleName(name);
+}
+
 void ProgressBar::mouseMoveEvent(QMouseEvent *event)
 {
     // The bar is a control of its own: moves over it are not moves over the bare window behind it.

@@ -25,6 +25,9 @@ public:
     void setBorderStyle(Border border);
     Border borderStyle() const { return m_border; }
 
+    // Runs the control's click, as assistive technology's press action does.
+    void activate() { emit clicked(); }
+
 signals:
     void mouseMoved();
     void mousePressed();

@@ -93,6 +93,15 @@ void SHOUcangjia::favouritesButton(platform::WebView *web)
     });
 }
 
+void SHOUcangjia::showAddDialogFor(platform::WebView *web)
+{
+    Tianjia *dialog = addDialog();
+    dialog->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL());
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 void SHOUcangjia::refreshList()
 {
     File1->refresh();

@@ -37,6 +37,9 @@ public:
     // The add dialog if there is one now, else null.
     Tianjia *existingAddDialog() const;
 
+    // The add dialog filled from this page as the favourites button fills it, and shown.
+    void showAddDialogFor(platform::WebView *web);
+
     // Re-reads the listed folder, so files added or removed since show.
     void refreshList();
 

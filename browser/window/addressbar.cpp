@@ -29,7 +29,15 @@ void AddressBar::go()
             m_field->setText(row.target);
         }
     }
+    // Typing goes to the page the address opens, and the page's own autofocus works.
+    m_web->focusPageWhenNavigationCommits();
     m_web->Navigate(m_field->text());
+}
+
+void AddressBar::focusAndSelectAll()
+{
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    selectAll();
 }
 
 bool AddressBar::eventFilter(QObject *watched, QEvent *event)

@@ -21,6 +21,8 @@ public:
     AddressBar(QLineEdit *field, PictureBox *goButton, platform::WebView *web, QObject *parent);
 
     void go();
+    // Ctrl+L and its kin: the field takes the keyboard, its whole text selected.
+    void focusAndSelectAll();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

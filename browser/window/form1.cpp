@@ -5,9 +5,11 @@
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/addressbar.h"
 #include "browser/window/hoverpictures.h"
+#include "browser/window/keyboardshortcuts.h"
 #include "browser/window/pagetracker.h"
 #include "browser/window/resizestep.h"
 #include "browser/window/toolbarcommands.h"
+#include "browser/window/windowaccessibility.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/programend.h"
@@ -68,10 +70,18 @@ Form1::Form1(Browser &browser)
 
     m_hover = new HoverPictures(pictures, this);
     m_commands = new ToolbarCommands(pictures, Web, this);
-    new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
+    m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
     new PageTracker(Web, Jindutiao, URLtxt, this);
+    m_shortcuts = new KeyboardShortcuts(this, m_browser);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
     connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { m_browser.favourites()->favouritesButton(Web); });
+    // A page's window.close() on the window it opened: the normal close, so the count stays right.
+    // Later, not inside the engine's own call, which the closing window's page is still in.
+    connect(Web, &platform::WebView::WindowClosing, this, &QWidget::close, Qt::QueuedConnection);
+
+    URLtxt->setAccessibleName(QStringLiteral("地址"));
+    Jindutiao->setAccessibleText(QStringLiteral("加载进度"));
+    installWindowAccessibility();
 
     load();
 }

@@ -13,8 +13,10 @@ class WebView;
 
 namespace browser {
 
+class AddressBar;
 class Browser;
 class HoverPictures;
+class KeyboardShortcuts;
 class ToolbarCommands;
 
 // A browser window. Any number may be open, all opened through the one Browser; each counts itself
@@ -36,6 +38,8 @@ public:
     QLineEdit *const URLtxt;
 
     ToolbarCommands *commands() const { return m_commands; }
+    AddressBar *addressBar() const { return m_addressBar; }
+    KeyboardShortcuts *shortcuts() const { return m_shortcuts; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -52,6 +56,8 @@ private:
     Browser &m_browser;
     HoverPictures *m_hover = nullptr;
     ToolbarCommands *m_commands = nullptr;
+    AddressBar *m_addressBar = nullptr;
+    KeyboardShortcuts *m_shortcuts = nullptr;
 };
 
 } // namespace browser

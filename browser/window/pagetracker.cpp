@@ -20,6 +20,12 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
     connect(web, &platform::WebView::ProgressChange, this,
             [this](int progress, int progressMax) { passToTopLevel([&] { progressChange(progress, progressMax); }); });
     connect(web, &platform::WebView::DownloadBegin, this, [this] { passToTopLevel([this] { downloadBegin(); }); });
+    // A title a script sets after the load reads as the load's title does.
+    connect(web, &platform::WebView::TitleChange, this, [this](const QString &title) {
+        if (m_completed && !m_web->isLoading()) {
+            m_window->setWindowTitle(titleFor(title));
+        }
+    });
     connect(web, &platform::WebView::DownloadComplete, this,
             [this] { passToTopLevel([this] { downloadComplete(); }); });
 }
@@ -50,6 +56,7 @@ void PageTracker::downloadComplete()
 {
     m_address->setText(m_web->LocationURL());
     m_window->setWindowTitle(titleFor(m_web->LocationName()));
+    m_completed = true;
 }
 
 } // namespace browser

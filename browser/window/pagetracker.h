@@ -30,6 +30,8 @@ private:
     platform::ProgressBar *m_bar;
     QLineEdit *m_address;
     QWidget *m_window;
+    // Until the first completed download the window keeps its designed title.
+    bool m_completed = false;
 };
 
 } // namespace browser

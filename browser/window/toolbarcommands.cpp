@@ -41,17 +41,43 @@ ToolbarCommands::ToolbarCommands(const ToolbarControls &controls, platform::WebV
 
     const auto onClick
         = [this](PictureBox *button, auto command) { connect(button, &PictureBox::clicked, this, command); };
-    onClick(controls.Leftml, [web] { continueOnError({[web] { web->GoBack(); }}); });
-    onClick(controls.Rightml, [web] { continueOnError({[web] { web->GoForward(); }}); });
-    onClick(controls.Refreashml, [web] { continueOnError({[web] { web->Refresh(); }}); });
-    onClick(controls.Stopml, [web] { continueOnError({[web] { web->Stop(); }}); });
-    onClick(controls.Homeml,
-            [web] { continueOnError({[web] { web->Navigate2(common::SiteAddresses::portalStartPage); }}); });
+    onClick(controls.Leftml, [this] { back(); });
+    onClick(controls.Rightml, [this] { forward(); });
+    onClick(controls.Refreashml, [this] { refresh(); });
+    onClick(controls.Stopml, [this] { stop(); });
+    onClick(controls.Homeml, [this] { home(); });
     onClick(controls.Moreml, [this] { passToTopLevel([this] { popUp(More1); }); });
     onClick(controls.Quorin, [this] { passToTopLevel([this] { popUp(Velto); }); });
 }
 
 ToolbarCommands::~ToolbarCommands() = default;
+
+// The page commands: the keyboard focus goes into the page the command opens, as after the go command.
+void ToolbarCommands::back()
+{
+    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); }, [this] { m_web->GoBack(); }});
+}
+
+void ToolbarCommands::forward()
+{
+    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); }, [this] { m_web->GoForward(); }});
+}
+
+void ToolbarCommands::refresh()
+{
+    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); }, [this] { m_web->Refresh(); }});
+}
+
+void ToolbarCommands::stop()
+{
+    continueOnError({[this] { m_web->Stop(); }});
+}
+
+void ToolbarCommands::home()
+{
+    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); },
+                     [this] { m_web->Navigate2(common::SiteAddresses::portalStartPage); }});
+}
 
 void ToolbarCommands::addItem(QMenu *menu, const char *name, const QString &caption, void (ToolbarCommands::*handler)())
 {

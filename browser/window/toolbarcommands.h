@@ -21,6 +21,13 @@ public:
     ToolbarCommands(const ToolbarControls &controls, platform::WebView *web, QWidget *window);
     ~ToolbarCommands() override;
 
+    // The page buttons' commands, also run from the keyboard.
+    void back();
+    void forward();
+    void refresh();
+    void stop();
+    void home();
+
     static QString aboutText();
     static QString splashPictureHint();
 

@@ -8,6 +8,7 @@
 #include "platform/webengine/pagedialogs.h"
 #include "platform/webengine/webengine.h"
 
+#include <QApplication>
 #include <QAuthenticator>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -16,11 +17,15 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -149,10 +154,22 @@ QString startPagePath()
 
 } // namespace
 
+namespace {
+WebView::PrintChooser &printChooser()
+{
+    static WebView::PrintChooser chooser;
+    return chooser;
+}
+} // namespace
+
 struct WebView::Private
 {
     QWebEngineView *view = nullptr;
     Page *page = nullptr;
+    bool focusOnCommit = false;
+    bool committed = false;
+    // Lives until the engine has finished printing with it.
+    std::unique_ptr<QPrinter> printer;
 };
 
 WebView::WebView(QWidget *parent)
@@ -189,7 +206,38 @@ WebView::WebView(QWidget *parent)
             d->page->setHtml(LoadFailurePage::html(loading.url(), loading.errorCode()), loading.url());
         }
     });
+    connect(d->page, &QWebEnginePage::urlChanged, this, [this] {
+        if (d->focusOnCommit) {
+            d->view->setFocus(Qt::OtherFocusReason);
+            d->committed = true;
+        }
+    });
+    connect(d->page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
+    connect(d->page, &QWebEnginePage::windowCloseRequested, this, &WebView::WindowClosing);
+    connect(d->page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        request.accept();
+        emit FullScreenChange(request.toggleOn());
+    });
+    connect(d->page, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult &result) {
+        emit FindResult(result.numberOfMatches(), result.activeMatch());
+    });
+    connect(d->view, &QWebEngineView::printFinished, this, [this](bool printed) {
+        d->printer.reset();
+        emit PrintFinished(printed);
+    });
     connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        // A reload commits no new address; and a new page may come with a new widget that draws it,
+        // which takes the focus over only if the page still has it.
+        const QWidget *focused = QApplication::focusWidget();
+        if (d->focusOnCommit && (!d->committed || !focused || focused == d->view || d->view->isAncestorOf(focused))) {
+            // Told afresh, so that the widget drawing the new page knows it has the keyboard.
+            if (focused && d->view->isAncestorOf(focused)) {
+                d->view->clearFocus();
+            }
+            d->view->setFocus(Qt::OtherFocusReason);
+        }
+        d->focusOnCommit = false;
+        d->committed = false;
         emit ProgressChange(-1, 100);
         emit DownloadComplete();
     });
@@ -259,6 +307,64 @@ QString WebView::LocationName() const
 QString WebView::LocationURL() const
 {
     return d->page->url().toString();
+}
+
+void WebView::focusPageWhenNavigationCommits()
+{
+    d->focusOnCommit = true;
+}
+
+bool WebView::isLoading() const
+{
+    return d->page->isLoading();
+}
+
+qreal WebView::zoomFactor() const
+{
+    return d->page->zoomFactor();
+}
+
+void WebView::setZoomFactor(qreal factor)
+{
+    d->page->setZoomFactor(factor);
+}
+
+void WebView::find(const QString &text, bool backward)
+{
+    d->page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+    if (text.isEmpty()) {
+        emit FindResult(0, 0);
+    }
+}
+
+void WebView::print()
+{
+    if (d->printer) {
+        return;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    bool chosen = false;
+    if (printChooser()) {
+        chosen = printChooser()(printer.get());
+    } else {
+        QPrintDialog dialog(printer.get(), window());
+        dialog.setWindowTitle(QStringLiteral("打印"));
+        chosen = dialog.exec() == QDialog::Accepted;
+    }
+    if (chosen) {
+        d->printer = std::move(printer);
+        d->view->print(d->printer.get());
+    }
+}
+
+void WebView::exitFullScreen()
+{
+    d->page->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
+void WebView::setPrintChooserForTesting(PrintChooser chooser)
+{
+    printChooser() = std::move(chooser);
 }
 
 QWebEnginePage *WebView::page() const

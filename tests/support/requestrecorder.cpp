@@ -16,7 +16,9 @@ RequestRecorder::~RequestRecorder()
 
 void RequestRecorder::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+    // A page the browser makes itself (a failed load's page) is no request of the page's.
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+        && info.requestUrl().scheme() != u"data") {
         QMutexLocker lock(&m_mutex);
         m_pages.append(info.requestUrl());
     }

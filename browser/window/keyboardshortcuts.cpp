@@ -1,0 +1,136 @@
+#include "browser/window/keyboardshortcuts.h"
+
+#include "browser/browser.h"
+#include "browser/favourites/shoucangjia.h"
+#include "browser/window/addressbar.h"
+#include "browser/window/findbox.h"
+#include "browser/window/form1.h"
+#include "browser/window/toolbarcommands.h"
+#include "common/errorpolicy.h"
+#include "platform/webengine/webview.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QShortcut>
+
+#include <algorithm>
+#include <array>
+
+namespace browser {
+
+namespace {
+constexpr std::array zoomSteps{0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                               1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
+} // namespace
+
+KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
+    : QObject(window)
+    , m_window(window)
+    , m_browser(browser)
+    , m_findBox(new FindBox(window->Web, window))
+{
+    using common::ErrorPolicy::passToTopLevel;
+    platform::WebView *web = window->Web;
+    ToolbarCommands *commands = window->commands();
+    AddressBar *address = window->addressBar();
+
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)}) {
+        on(keys, [address] { address->focusAndSelectAll(); });
+    }
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        on(keys, [commands] { commands->refresh(); });
+    }
+    on(QKeySequence(Qt::ALT | Qt::Key_Left), [commands] { commands->back(); });
+    on(QKeySequence(Qt::ALT | Qt::Key_Right), [commands] { commands->forward(); });
+    on(QKeySequence(Qt::ALT | Qt::Key_Home), [commands] { commands->home(); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { passToTopLevel([this] { m_browser.openWindow(); }); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+        on(keys, [window] { window->close(); });
+    }
+    on(QKeySequence(Qt::CTRL | Qt::Key_D), [this, web] {
+        common::ErrorPolicy::continueOnError({[this, web] { m_browser.favourites()->showAddDialogFor(web); }});
+    });
+    on(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBox->open(); });
+    on(QKeySequence(Qt::Key_F3), [this] { m_findBox->findNext(); });
+    on(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m_findBox->findPrevious(); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
+        on(keys, [web] { web->setZoomFactor(zoomIn(web->zoomFactor())); });
+    }
+    on(QKeySequence(Qt::CTRL | Qt::Key_Minus), [web] { web->setZoomFactor(zoomOut(web->zoomFactor())); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_0), [web] { web->setZoomFactor(1.0); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_P), [web] { web->print(); });
+    on(QKeySequence(Qt::Key_F11), [this] { toggleFullScreen(); });
+
+    connect(web, &platform::WebView::FullScreenChange, this, [this](bool on) {
+        if (on != m_window->isFullScreen()) {
+            toggleFullScreen();
+        }
+    });
+    // The mouse's back and forward buttons, wherever they are pressed in this window.
+    qApp->installEventFilter(this);
+}
+
+void KeyboardShortcuts::on(const QKeySequence &keys, const std::function<void()> &command)
+{
+    auto *shortcut = new QShortcut(keys, m_window);
+    connect(shortcut, &QShortcut::activated, this, command);
+}
+
+qreal KeyboardShortcuts::zoomIn(qreal factor)
+{
+    const auto larger
+        = std::find_if(zoomSteps.begin(), zoomSteps.end(), [factor](double s) { return s > factor + 0.001; });
+    return larger == zoomSteps.end() ? zoomSteps.back() : *larger;
+}
+
+qreal KeyboardShortcuts::zoomOut(qreal factor)
+{
+    const auto smaller
+        = std::find_if(zoomSteps.rbegin(), zoomSteps.rend(), [factor](double s) { return s < factor - 0.001; });
+    return smaller == zoomSteps.rend() ? zoomSteps.front() : *smaller;
+}
+
+void KeyboardShortcuts::escape()
+{
+    if (m_findBox->isVisible()) {
+        m_findBox->hide();
+    } else if (m_window->isFullScreen()) {
+        toggleFullScreen();
+    } else if (m_window->Web->isLoading()) {
+        m_window->commands()->stop();
+    }
+}
+
+void KeyboardShortcuts::toggleFullScreen()
+{
+    if (m_window->isFullScreen()) {
+        m_window->Web->exitFullScreen();
+        m_window->showMaximized();
+    } else {
+        m_window->showFullScreen();
+    }
+}
+
+bool KeyboardShortcuts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == m_window) {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::BackButton || button == Qt::ForwardButton) {
+            button == Qt::BackButton ? m_window->commands()->back() : m_window->commands()->forward();
+            return true;
+        }
+    }
+    // Esc reaches the window only when the page did not want it.
+    if (event->type() == QEvent::KeyPress && watched == m_window
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        escape();
+        return true;
+    }
+    return false;
+}
+
+} // namespace browser

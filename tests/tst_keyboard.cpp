@@ -1,0 +1,359 @@
+// A browser window driven from the keyboard: each shortcut with real key events on a real window,
+// the focus that moves into the page a navigation opens, and what assistive technology is told.
+
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "support/appfolderfixture.h"
+#include "support/browserwindows.h"
+#include "support/localserver.h"
+#include "support/requestrecorder.h"
+#include "support/testmain.h"
+
+#include "browser/controls/picturebox.h"
+#include "browser/favourites/shoucangjia.h"
+#include "browser/favourites/tianjia.h"
+#include "browser/window/findbox.h"
+#include "browser/window/form1.h"
+#include "browser/window/keyboardshortcuts.h"
+#include "platform/progressbar.h"
+#include "platform/webengine/webview.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+
+#include <memory>
+
+using browser::Form1;
+
+namespace {
+
+QVariant evaluate(platform::WebView *web, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    web->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return result;
+}
+
+// Takes connections and never answers, so a page stays loading.
+class SilentServer : public QTcpServer
+{
+public:
+    SilentServer() { listen(QHostAddress::LocalHost, 0); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/forever").arg(serverPort())); }
+};
+
+// The engine takes no input before it has painted the page, and a person sees the page before typing into it.
+void waitUntilPainted(platform::WebView *web)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(web, "performance.getEntriesByName('first-contentful-paint').length > 0").toBool(), 20000);
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFolderFixture> m_app;
+    std::unique_ptr<LocalServer> m_server;
+    QPointer<Form1> m_window;
+
+    void load(Form1 *window, const QString &path, const QString &title)
+    {
+        window->Web->Navigate(m_server->url(path).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationName(), title, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Web->isLoading(), 20000);
+    }
+
+    // Keys go where a person's keys go: to the widget with the focus in the active window.
+    void press(const QKeySequence &keys)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.data();
+        QTest::keySequence(target, keys);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppFolderFixture>();
+        m_server = std::make_unique<LocalServer>();
+        for (const char *n : {"1", "2", "3"}) {
+            m_server->serve(QString("/%1").arg(n), QByteArray("<title>page ") + n + "</title><p>one two one</p>");
+        }
+        m_server->serve("/find", "<title>find</title><p>apple pear apple plum apple</p>");
+        m_window = m_app->browser.openWindow();
+        m_window->setGeometry(0, 0, 1000, 700);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.data()));
+    }
+
+    void cleanup()
+    {
+        qDeleteAll(openBrowserWindows());
+        platform::WebView::setPrintChooserForTesting({});
+        m_server.reset();
+        m_app.reset();
+    }
+
+    void shortcutDoesWhatItSays_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Ctrl+L") << QKeySequence("Ctrl+L") << "address";
+        QTest::newRow("Alt+D") << QKeySequence("Alt+D") << "address";
+        QTest::newRow("F6") << QKeySequence("F6") << "address";
+        QTest::newRow("F5") << QKeySequence("F5") << "reload";
+        QTest::newRow("Ctrl+R") << QKeySequence("Ctrl+R") << "reload";
+        QTest::newRow("Esc") << QKeySequence("Esc") << "stop";
+        QTest::newRow("Alt+Left") << QKeySequence("Alt+Left") << "back";
+        QTest::newRow("Alt+Right") << QKeySequence("Alt+Right") << "forward";
+        QTest::newRow("Alt+Home") << QKeySequence("Alt+Home") << "home";
+        QTest::newRow("Ctrl+N") << QKeySequence("Ctrl+N") << "new window";
+        QTest::newRow("Ctrl+W") << QKeySequence("Ctrl+W") << "close";
+        QTest::newRow("Ctrl+F4") << QKeySequence("Ctrl+F4") << "close";
+        QTest::newRow("Ctrl+D") << QKeySequence("Ctrl+D") << "add favourite";
+        QTest::newRow("Ctrl+F") << QKeySequence("Ctrl+F") << "find";
+        QTest::newRow("Ctrl++") << QKeySequence("Ctrl++") << "zoom 1.1";
+        QTest::newRow("Ctrl+-") << QKeySequence("Ctrl+-") << "zoom 0.9";
+        QTest::newRow("Ctrl+0") << QKeySequence("Ctrl+0") << "zoom 1";
+        QTest::newRow("Ctrl+P") << QKeySequence("Ctrl+P") << "print";
+        QTest::newRow("F11") << QKeySequence("F11") << "full screen";
+    }
+
+    void shortcutDoesWhatItSays()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, effect);
+        platform::WebView *web = m_window->Web;
+        load(m_window, "/1", "page 1");
+        load(m_window, "/2", "page 2");
+        web->setFocus();
+
+        if (effect == "address") {
+            press(keys);
+            QTRY_VERIFY(m_window->URLtxt->hasFocus());
+            QCOMPARE(m_window->URLtxt->selectedText(), m_server->url("/2").toString());
+        } else if (effect == "reload") {
+            const qsizetype before = m_server->requests.count("/2");
+            press(keys);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.count("/2"), before + 1, 20000);
+        } else if (effect == "stop") {
+            SilentServer silent;
+            web->Navigate(silent.url().toString());
+            QTRY_VERIFY_WITH_TIMEOUT(web->isLoading(), 20000);
+            m_window->URLtxt->setFocus();
+            press(keys);
+            QTRY_VERIFY_WITH_TIMEOUT(!web->isLoading(), 20000);
+        } else if (effect == "back") {
+            press(keys);
+            QTRY_COMPARE_WITH_TIMEOUT(web->LocationName(), QString("page 1"), 20000);
+        } else if (effect == "forward") {
+            web->GoBack();
+            QTRY_COMPARE_WITH_TIMEOUT(web->LocationName(), QString("page 1"), 20000);
+            web->setFocus();
+            press(keys);
+            QTRY_COMPARE_WITH_TIMEOUT(web->LocationName(), QString("page 2"), 20000);
+        } else if (effect == "home") {
+            RequestRecorder requests;
+            press(keys);
+            QTRY_COMPARE_WITH_TIMEOUT(requests.pages().value(0), QUrl("http://www.hao123.com/?kquorin"), 20000);
+        } else if (effect == "new window") {
+            press(keys);
+            QTRY_COMPARE(m_app->browser.windowCount(), QString("2"));
+            QCOMPARE(openBrowserWindows().size(), 2);
+        } else if (effect == "close") {
+            Form1 *other = m_app->browser.openWindow();
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.data()));
+            press(keys);
+            QTRY_VERIFY(!m_window);
+            QCOMPARE(m_app->browser.windowCount(), QString("1"));
+            QVERIFY(other->isVisible());
+        } else if (effect == "add favourite") {
+            press(keys);
+            browser::Tianjia *dialog = m_app->browser.favourites()->existingAddDialog();
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(dialog->Text1->text(), QString("page 2"));
+            QCOMPARE(dialog->Text2->text(), m_server->url("/2").toString());
+        } else if (effect == "find") {
+            load(m_window, "/find", "find");
+            web->setFocus();
+            press(keys);
+            browser::FindBox *box = m_window->shortcuts()->findBox();
+            QTRY_VERIFY(box->isVisible() && box->text->hasFocus());
+            QTest::keyClicks(box->text, "apple");
+            QTRY_COMPARE_WITH_TIMEOUT(box->matches->text(), QString("第 1 个，共 3 个"), 20000);
+            QTest::keyClick(box->text, Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(box->matches->text(), QString("第 2 个，共 3 个"), 20000);
+            QTest::keyClick(box->text, Qt::Key_F3);
+            QTRY_COMPARE_WITH_TIMEOUT(box->matches->text(), QString("第 3 个，共 3 个"), 20000);
+            QTest::keyClick(box->text, Qt::Key_F3, Qt::ShiftModifier);
+            QTRY_COMPARE_WITH_TIMEOUT(box->matches->text(), QString("第 2 个，共 3 个"), 20000);
+            QTest::keyClicks(box->text, "z");
+            QTRY_COMPARE_WITH_TIMEOUT(box->matches->text(), QString("没有找到"), 20000);
+            QTest::keyClick(box->text, Qt::Key_Escape);
+            QTRY_VERIFY(!box->isVisible());
+        } else if (effect.startsWith("zoom")) {
+            press(keys);
+            QTRY_COMPARE(web->zoomFactor(), effect.mid(5).toDouble());
+            // Per window: another window keeps its own.
+            Form1 *other = m_app->browser.openWindow();
+            QCOMPARE(other->Web->zoomFactor(), 1.0);
+        } else if (effect == "print") {
+            QTemporaryDir folder;
+            const QString pdf = folder.filePath("page.pdf");
+            platform::WebView::setPrintChooserForTesting([&](QPrinter *printer) {
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(pdf);
+                return true;
+            });
+            QSignalSpy printed(web, &platform::WebView::PrintFinished);
+            press(keys);
+            QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, 30000);
+            QVERIFY(printed.at(0).at(0).toBool());
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.read(5) == "%PDF-");
+        } else if (effect == "full screen") {
+            press(keys);
+            QTRY_VERIFY(m_window->isFullScreen());
+            m_window->URLtxt->setFocus();
+            QTest::keyClick(m_window->URLtxt, Qt::Key_Escape);
+            QTRY_VERIFY(!m_window->isFullScreen());
+        } else {
+            QFAIL("no such effect");
+        }
+        QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    void mouseBackAndForwardButtons()
+    {
+        load(m_window, "/1", "page 1");
+        load(m_window, "/2", "page 2");
+        QTest::mouseClick(m_window->pictures.Homeml, Qt::BackButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("page 1"), 20000);
+        QTest::mouseClick(m_window->URLtxt, Qt::ForwardButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("page 2"), 20000);
+    }
+
+    void pageAsksForFullScreenAndEscLeavesIt()
+    {
+        m_server->serve("/video", "<title>video</title><div id='v' style='width:50px;height:50px'>video</div>");
+        load(m_window, "/video", "video");
+        waitUntilPainted(m_window->Web);
+        // Full screen needs the user's own action on the page: a real click into it.
+        evaluate(m_window->Web,
+                 "document.addEventListener('click', () => document.getElementById('v').requestFullscreen())");
+        QWidget *page = m_window->Web->focusProxy() ? m_window->Web->focusProxy() : m_window->Web;
+        QTRY_VERIFY(page->focusProxy() || page->isVisible());
+        QWidget *target = page->focusProxy() ? page->focusProxy() : page;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.fullscreenElement !== null").toBool(), true, 20000);
+        m_window->URLtxt->setFocus();
+        QTest::keyClick(m_window->URLtxt, Qt::Key_Escape);
+        QTRY_VERIFY(!m_window->isFullScreen());
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.fullscreenElement === null").toBool(), true, 20000);
+    }
+
+    void navigationFromTheAddressFieldPutsTheKeyboardInThePage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("Enter in the address field") << "enter";
+        QTest::newRow("the go button") << "go";
+        QTest::newRow("a toolbar button") << "refresh";
+    }
+
+    void navigationFromTheAddressFieldPutsTheKeyboardInThePage()
+    {
+        QFETCH(QString, from);
+        m_server->serve("/login", "<title>login</title><p>Password</p><input id='password' autofocus>");
+        load(m_window, "/1", "page 1");
+        if (from == "refresh") {
+            load(m_window, "/login", "login");
+            const qsizetype before = m_server->requests.count("/login");
+            m_window->URLtxt->setFocus();
+            QTest::mouseClick(m_window->pictures.Refreashml, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.count("/login"), before + 1, 20000);
+        } else {
+            m_window->URLtxt->setText(m_server->url("/login").toString());
+            m_window->URLtxt->setFocus();
+            if (from == "enter") {
+                QTest::keyClick(m_window->URLtxt, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(m_window->pictures.ZHUANdao, Qt::LeftButton);
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("login"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->URLtxt->hasFocus() && !m_window->Web->isLoading(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.activeElement.id").toString(), QString("password"),
+                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.hasFocus()").toBool(), true, 20000);
+        // Typed as a person types: to whatever has the keyboard.
+        waitUntilPainted(m_window->Web);
+        for (const char key : std::string_view("secret")) {
+            QTest::keyClick(m_window->windowHandle(), key);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.getElementById('password').value").toString(),
+                                  QString("secret"), 20000);
+        QCOMPARE(m_window->URLtxt->text(), m_server->url("/login").toString());
+    }
+
+    void assistiveTechnologyReadsTheWindow()
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.data());
+        QVERIFY(window);
+        QStringList buttons;
+        QStringList unnamed;
+        QAccessibleInterface *back = nullptr;
+        QString addressName;
+        QString progressName;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface *child = window->child(i);
+            const QString name = child->text(QAccessible::Name);
+            if (child->role() == QAccessible::Button) {
+                buttons << name;
+                QVERIFY(child->actionInterface()
+                        && child->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+                if (name == "后退") {
+                    back = child;
+                }
+            } else if (child->object() == m_window->URLtxt) {
+                addressName = name;
+            } else if (child->object() == static_cast<QObject *>(m_window->Jindutiao)) {
+                progressName = name;
+            } else if (name.isEmpty() && child->object() != m_window->Web) {
+                unnamed << child->object()->objectName();
+            }
+        }
+        buttons.sort();
+        QStringList expected{"转到", "爱Lunvale就点一下", "收藏", "更多", "后退", "前进", "刷新", "停止", "主页"};
+        expected.sort();
+        QCOMPARE(buttons, expected);
+        QCOMPARE(addressName, QString("地址"));
+        QCOMPARE(progressName, QString("加载进度"));
+        QCOMPARE(unnamed, QStringList());
+
+        // The press action runs the button's command.
+        load(m_window, "/1", "page 1");
+        load(m_window, "/2", "page 2");
+        back->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("page 1"), 20000);
+    }
+};
+
+LUNVALE_TEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
