@@ -46,7 +46,8 @@ QString describeSource(const Source &source)
 {
     switch (source.kind) {
     case Source::Kind::Firefox:
-        return QStringLiteral("Firefox 书签数据库 %1").arg(source.path);
+        // Spaced from the Chinese before it, as a Latin name is.
+        return QStringLiteral(" Firefox 书签数据库 %1").arg(source.path);
     case Source::Kind::Chromium:
         return QStringLiteral("书签文件 %1").arg(source.path);
     case Source::Kind::BookmarkFile:
