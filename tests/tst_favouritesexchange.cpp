@@ -437,6 +437,31 @@ private slots:
         QCOMPARE(bookmarks.last().address, QString("http://127.0.0.1/999"));
     }
 
+    void longTitlesAreCutToANameAndBrokenAddressesSkipped()
+    {
+        const QString letters(300, u'a');
+        const QString chinese(300, u'藏');
+        const Exchange::ImportReport report = Exchange::importBookmarks({
+            {letters, "http://1.example/"},
+            {letters, "http://2.example/"},
+            {chinese, "http://3.example/"},
+            {"broken", "http://4.example/\r\n<script>"},
+        });
+        QCOMPARE(report.imported, 3);
+        QCOMPARE(report.text(), QString("已导入 3 个收藏。\n跳过 1 个：\n  网址含有换行等控制字符：1 个"));
+        // The longest name the add dialog could save: 248 bytes with ".html".
+        const auto bookmark = [](const QString &name, const QString &address) {
+            return std::pair(name + ".html",
+                             browser::BookmarkFiles::fileContent(name, browser::BookmarkFiles::refreshLine(address)));
+        };
+        QCOMPARE(folderFiles(favourites()),
+                 (Files{
+                     bookmark(QString(243, u'a'), "http://1.example/"),
+                     bookmark(QString(239, u'a') + " (2)", "http://2.example/"),
+                     bookmark(QString(81, u'藏'), "http://3.example/"),
+                 }));
+    }
+
     void enormousSourceIsRefusedUnread()
     {
         writeFile(favourites("keep.html"), "kept");
