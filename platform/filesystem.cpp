@@ -11,6 +11,8 @@
 #include "platform/fileerror.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform::FileSystem {
 
@@ -89,6 +91,58 @@ void replaceAtomically(const QString &destination, const QByteArray &bytes)
     if (!file.commit()) {
         throw common::Failure(FileError::describe(writing, destination, errno));
     }
+}
+
+void writeNew(const QString &destination, const QByteArray &bytes)
+{
+    const QString writing = QStringLiteral("写入文件");
+    const QFileInfo info(destination);
+    if (QFile::encodeName(info.fileName()).size() > longestName) {
+        throw common::Failure(
+            FileError::describe(writing, destination, QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
+    }
+    checkWritableFolder(info.absolutePath());
+    if (info.exists() || info.isSymLink()) {
+        throw common::Failure(FileError::describe(writing, destination, EEXIST));
+    }
+    // A hidden name without the destination's suffix, so no list of the folder shows it.
+    QFile temporary;
+    for (int attempt = 0;; ++attempt) {
+        temporary.setFileName(info.absolutePath() + QStringLiteral("/.new-%1-%2").arg(getpid()).arg(attempt));
+        if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            break;
+        }
+        if (errno != EEXIST || attempt > 1000) {
+            throw common::Failure(FileError::describe(writing, destination, errno));
+        }
+    }
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush()) {
+        const int error = errno;
+        // Removed by name: a file that failed to flush would try again on close and keep itself.
+        temporary.close();
+        QFile::remove(temporary.fileName());
+        throw common::Failure(FileError::describe(writing, destination, error));
+    }
+    temporary.close();
+    // Refuses an existing destination, so nothing the user had is replaced.
+    if (!QFile::rename(temporary.fileName(), destination)) {
+        const int error = QFileInfo::exists(destination) ? EEXIST : errno;
+        QFile::remove(temporary.fileName());
+        throw common::Failure(FileError::describe(writing, destination, error));
+    }
+}
+
+void syncFolder(const QString &folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 || ::syncfs(descriptor) != 0) {
+        const int error = errno;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        throw common::Failure(FileError::describe(QStringLiteral("写入文件夹"), folder, error));
+    }
+    ::close(descriptor);
 }
 
 void copyReplacing(const QString &source, const QString &destination)

@@ -17,6 +17,14 @@ QString findIgnoringCase(const QString &path);
 // destination, so a failure part-way leaves the old file whole and no partial file behind.
 void replaceAtomically(const QString &destination, const QByteArray &bytes);
 
+// Writes a new file the same way, through a temporary file renamed into place, but never over an
+// existing one, and without waiting for the disk: many files written in a row are made durable
+// together by one syncFolder() at the end.
+void writeNew(const QString &destination, const QByteArray &bytes);
+
+// Waits until everything written to the folder's file system is on the disk.
+void syncFolder(const QString &folder);
+
 // Copies a file over another the same way. An empty or missing source is a failure.
 void copyReplacing(const QString &source, const QString &destination);
 

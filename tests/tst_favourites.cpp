@@ -14,6 +14,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
 #include "common/filelist.h"
+#include "platform/favourites/favouritesexchange.h"
 #include "platform/webengine/webview.h"
 
 #include <QDir>
@@ -313,7 +314,13 @@ private slots:
         QVERIFY(favouritesWindow()->existingAddDialog() && dialog->isVisible());
         QCOMPARE(dialog->Text1->text(), title);
         QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/x?y=1"));
-        QCOMPARE(listed(), QStringList{"ab.html"});
+        // The open list follows the folder's bookmarks, the one added behind its back too; a
+        // folder that went away leaves it as it was.
+        if (failure == "missing folder") {
+            QCOMPARE(listed(), QStringList{"ab.html"});
+        } else {
+            QTRY_COMPARE(listed(), (QStringList{"ab.html", "sneaked.html"}));
+        }
         if (failure == "missing folder") {
             QVERIFY(!QDir(favourites()).exists());
             QVERIFY(QDir(m_app->path()).entryList({"*.html"}, QDir::AllEntries | QDir::Hidden).isEmpty());
@@ -425,6 +432,18 @@ private slots:
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
         // A name beginning with "." is a bookmark too: a page title may begin so.
         QCOMPARE(listed(), (QStringList{".hidden.html", "Page1.HTML", "page9.html", "page10.html"}));
+    }
+
+    void openWindowFollowsBookmarksAddedAndRemovedElsewhere()
+    {
+        m_app->writeFile("收藏/old.html", "x");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QCOMPARE(listed(), QStringList{"old.html"});
+        // As the settings panel's import does it, from another program.
+        platform::FavouritesExchange::importBookmarks({{"imported", "http://127.0.0.1/imported"}});
+        QTRY_COMPARE(listed(), (QStringList{"imported.html", "old.html"}));
+        QVERIFY(QFile::remove(favourites("old.html")));
+        QTRY_COMPARE(listed(), QStringList{"imported.html"});
     }
 };
 

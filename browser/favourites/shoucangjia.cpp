@@ -12,6 +12,7 @@
 #include "platform/webengine/webview.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,12 @@ SHOUcangjia::SHOUcangjia(Browser &browser)
     connect(File1, &common::FileList::doubleClicked, this, &SHOUcangjia::goTo);
     connect(Command2, &QPushButton::clicked, this, &SHOUcangjia::add);
     connect(Command3, &QPushButton::clicked, this, &SHOUcangjia::remove);
+    // A folder that went away leaves the list as it was, as pointing it at a missing folder does.
+    connect(&m_folderWatcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
+        if (QFileInfo(folder).isDir()) {
+            common::ErrorPolicy::continueOnError({[this] { refreshList(); }});
+        }
+    });
 }
 
 SHOUcangjia::~SHOUcangjia()
@@ -82,7 +89,13 @@ Tianjia *SHOUcangjia::existingAddDialog() const
 void SHOUcangjia::favouritesButton(platform::WebView *web)
 {
     common::ErrorPolicy::continueOnError({
-        [this] { File1->setPath(BookmarkFiles::favouritesFolder()); },
+        [this] {
+            File1->setPath(BookmarkFiles::favouritesFolder());
+            // Watched from its first listing on, so a browser that never shows it watches nothing.
+            if (!m_folderWatcher.directories().contains(File1->path())) {
+                m_folderWatcher.addPath(File1->path());
+            }
+        },
         [this, web] { addDialog()->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL()); },
         // Brought to the front too: it may already be open behind a browser window.
         [this] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QWidget>
 
@@ -60,6 +61,8 @@ private:
 
     Browser &m_browser;
     QPointer<Tianjia> m_addDialog;
+    // Bookmarks added by another program, such as the settings panel's import, show at once.
+    QFileSystemWatcher m_folderWatcher;
 };
 
 } // namespace browser

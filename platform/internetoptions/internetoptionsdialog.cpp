@@ -1,10 +1,15 @@
 #include "platform/internetoptions/internetoptionsdialog.h"
 
 #include "common/errorpolicy.h"
+#include "common/messagebox.h"
 #include "platform/browsersettings.h"
+#include "platform/favourites/favouritesexchange.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,12 +19,46 @@
 
 namespace platform {
 
+namespace {
+
+namespace Exchange = FavouritesExchange;
+
+QString chooseWithDialog(QWidget *parent, bool saving)
+{
+    const QString filter = QStringLiteral("书签文件 (*.html *.htm);;所有文件 (*)");
+    return saving ? QFileDialog::getSaveFileName(parent, QStringLiteral("导出收藏"),
+                                                 QDir::home().filePath(QStringLiteral("收藏夹.html")), filter)
+                  : QFileDialog::getOpenFileName(parent, QStringLiteral("导入书签文件"), QDir::homePath(), filter);
+}
+
+InternetOptionsDialog::FileChooser fileChooser = chooseWithDialog;
+
+// The work may take a moment on a large source; the pointer says so.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace
+
+void InternetOptionsDialog::setFileChooserForTesting(FileChooser chooser)
+{
+    fileChooser = chooser ? std::move(chooser) : chooseWithDialog;
+}
+
 InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
     : QDialog(parent)
     , m_homePage(new QLineEdit(BrowserSettings::homePage()))
     , m_useDefault(new QPushButton(QStringLiteral("使用默认页(&F)")))
     , m_useBlank(new QPushButton(QStringLiteral("使用空白页(&B)")))
     , m_searchEngine(new QComboBox)
+    , m_importSource(new QComboBox)
+    , m_importFavourites(new QPushButton(QStringLiteral("导入(&I)…")))
+    , m_exportFavourites(new QPushButton(QStringLiteral("导出(&E)…")))
     , m_ok(new QPushButton(QStringLiteral("确定")))
     , m_cancel(new QPushButton(QStringLiteral("取消")))
 {
@@ -49,6 +88,23 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
     m_searchEngine->setCurrentIndex(m_searchEngine->findData(int(BrowserSettings::searchEngine())));
     searchLayout->addWidget(m_searchEngine);
 
+    auto *favourites = new QGroupBox(QStringLiteral("收藏夹"));
+    auto *favouritesLayout = new QVBoxLayout(favourites);
+    favouritesLayout->addWidget(new QLabel(QStringLiteral("从其他浏览器或书签文件导入收藏，或把收藏导出为书签文件：")));
+    m_importSource->setObjectName(QStringLiteral("importSource"));
+    m_importSource->addItem(QStringLiteral("书签文件（HTML）…"));
+    for (const Exchange::Source &profile : Exchange::profilesOnThisMachine()) {
+        m_importSource->addItem(profile.name, QVariant::fromValue(profile.path));
+        m_importSource->setItemData(m_importSource->count() - 1, int(profile.kind), Qt::UserRole + 1);
+    }
+    auto *favouriteChoices = new QHBoxLayout;
+    favouriteChoices->addWidget(m_importSource, 1);
+    favouriteChoices->addWidget(m_importFavourites);
+    favouriteChoices->addWidget(m_exportFavourites);
+    favouritesLayout->addLayout(favouriteChoices);
+    m_importFavourites->setAutoDefault(false);
+    m_exportFavourites->setAutoDefault(false);
+
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
@@ -56,17 +112,64 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(search);
+    layout->addWidget(favourites);
     layout->addStretch();
     layout->addWidget(buttons);
     // Enter means OK. Only a button that already belongs to the dialog can be its default; before
     // that, the dialog would pick the first button after the home-page field, "使用默认页".
     m_ok->setDefault(true);
-    resize(460, 300);
+    resize(460, 400);
 
     connect(m_useDefault, &QPushButton::clicked, m_homePage, &QLineEdit::clear);
     connect(m_useBlank, &QPushButton::clicked, this, [this] { m_homePage->setText(QStringLiteral("about:blank")); });
     connect(m_ok, &QPushButton::clicked, this, &InternetOptionsDialog::save);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_importFavourites, &QPushButton::clicked, this, &InternetOptionsDialog::importChosenSource);
+    connect(m_exportFavourites, &QPushButton::clicked, this, &InternetOptionsDialog::exportToChosenFile);
+}
+
+void InternetOptionsDialog::importChosenSource()
+{
+    Exchange::Source source;
+    if (m_importSource->currentIndex() > 0) {
+        source = {Exchange::Source::Kind(m_importSource->currentData(Qt::UserRole + 1).toInt()),
+                  m_importSource->currentText(), m_importSource->currentData().toString()};
+    } else {
+        source.path = fileChooser(this, false);
+        if (source.path.isEmpty()) {
+            return;
+        }
+    }
+    const QString title = QStringLiteral("导入收藏");
+    common::ErrorPolicy::messageBox(title, common::MessageBox::Icon::Stop, [&] {
+        Exchange::ImportReport report;
+        {
+            const BusyCursor busy;
+            report = Exchange::importBookmarks(Exchange::read(source));
+        }
+        common::MessageBox::show(report.text(), title);
+    });
+}
+
+void InternetOptionsDialog::exportToChosenFile()
+{
+    const QString destination = fileChooser(this, true);
+    if (destination.isEmpty()) {
+        return;
+    }
+    const QString title = QStringLiteral("导出收藏");
+    common::ErrorPolicy::messageBox(title, common::MessageBox::Icon::Stop, [&] {
+        Exchange::ExportReport report;
+        {
+            const BusyCursor busy;
+            report = Exchange::exportBookmarks(destination);
+        }
+        QString text = QStringLiteral("已把 %1 个收藏导出到 %2。").arg(report.exported).arg(destination);
+        if (report.notBookmarks > 0) {
+            text += QStringLiteral("\n收藏文件夹里有 %1 个文件不是收藏，没有导出。").arg(report.notBookmarks);
+        }
+        common::MessageBox::show(text, title);
+    });
 }
 
 void InternetOptionsDialog::save()

@@ -2,33 +2,49 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace platform {
 
-// The panel that edits the system's browser settings: the home page that web views open.
+// The panel that edits the system's browser settings: the home page that web views open, the
+// search engine, and the favourites brought in from other browsers or taken out to them.
 class InternetOptionsDialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit InternetOptionsDialog(QWidget *parent = nullptr);
 
+    // Asks for a file to read (saving false) or to write; an empty name means the user cancelled.
+    using FileChooser = std::function<QString(QWidget *parent, bool saving)>;
+    // Lets tests choose files without a person; an empty chooser restores the file dialogs.
+    static void setFileChooserForTesting(FileChooser chooser);
+
     QLineEdit *homePage() const { return m_homePage; }
     QPushButton *useDefault() const { return m_useDefault; }
     QPushButton *useBlank() const { return m_useBlank; }
     QComboBox *searchEngine() const { return m_searchEngine; }
+    QComboBox *importSource() const { return m_importSource; }
+    QPushButton *importFavourites() const { return m_importFavourites; }
+    QPushButton *exportFavourites() const { return m_exportFavourites; }
     QPushButton *ok() const { return m_ok; }
     QPushButton *cancel() const { return m_cancel; }
 
 private:
     void save();
+    void importChosenSource();
+    void exportToChosenFile();
 
     QLineEdit *m_homePage;
     QPushButton *m_useDefault;
     QPushButton *m_useBlank;
     QComboBox *m_searchEngine;
+    QComboBox *m_importSource;
+    QPushButton *m_importFavourites;
+    QPushButton *m_exportFavourites;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };

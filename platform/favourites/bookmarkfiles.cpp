@@ -1,10 +1,12 @@
-#include "browser/favourites/bookmarkfiles.h"
+#include "platform/favourites/bookmarkfiles.h"
 
 #include "common/applicationfolder.h"
 #include "platform/filesystem.h"
-#include "platform/webengine/webview.h"
 
-namespace browser::BookmarkFiles {
+#include <QList>
+#include <QStringDecoder>
+
+namespace platform::BookmarkFiles {
 
 QString favouritesFolder()
 {
@@ -42,14 +44,32 @@ QByteArray fileContent(const QString &title, const QString &refresh, const QByte
 {
     const QString text = QStringLiteral("<html>\r\n<head>\r\n<title>") + title + QStringLiteral("</title>\r\n")
         + refresh + QStringLiteral("\r\n</head>\r\n</html>\r\n");
-    return platform::FileSystem::encode(text, encoding);
+    return FileSystem::encode(text, encoding);
+}
+
+QString addressOf(const QByteArray &content)
+{
+    const QString prefix = refreshLine(QString());
+    const QString before = prefix.left(prefix.size() - 2);
+    const QString after = prefix.right(2);
+    QStringDecoder decoder(QStringConverter::System);
+    const QString text = decoder.decode(content);
+    // The refresh line is a line of its own; the address never holds a line break, but may hold
+    // any other character, "\">" too, so the line's own end closes it.
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView trimmed = line.endsWith(u'\r') ? line.chopped(1) : line;
+        if (trimmed.startsWith(before) && trimmed.endsWith(after) && trimmed.size() >= prefix.size()) {
+            return trimmed.sliced(before.size(), trimmed.size() - prefix.size()).toString();
+        }
+    }
+    return {};
 }
 
 void writeBookmark(const QString &title, const QString &refresh, const QByteArray &encoding)
 {
     // A title can never name a file outside the favourites folder.
-    platform::FileSystem::checkPortableName(title + QStringLiteral(".html"));
-    platform::FileSystem::replaceAtomically(bookmarkFilePath(title), fileContent(title, refresh, encoding));
+    FileSystem::checkPortableName(title + QStringLiteral(".html"));
+    FileSystem::replaceAtomically(bookmarkFilePath(title), fileContent(title, refresh, encoding));
 }
 
-} // namespace browser::BookmarkFiles
+} // namespace platform::BookmarkFiles

@@ -1,0 +1,597 @@
+#include "platform/favourites/favouritesexchange.h"
+
+#include "common/failure.h"
+#include "platform/favourites/bookmarkfiles.h"
+#include "platform/fileerror.h"
+#include "platform/filesystem.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <libxml/HTMLparser.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+
+namespace platform::FavouritesExchange {
+
+namespace {
+
+using common::Failure;
+
+// Far beyond any real bookmark file; a larger source is refused before it is read.
+constexpr qint64 largestTextSource = 64 * 1024 * 1024;
+// A Firefox profile's database holds the history too, and grows with it.
+constexpr qint64 largestDatabase = 512 * 1024 * 1024;
+// A bookmark file is six short lines; anything much larger in the folder is something else.
+constexpr qint64 largestBookmarkFile = 1024 * 1024;
+// More than anyone keeps; a source with more is refused rather than flooding the folder.
+constexpr qsizetype mostBookmarks = 200000;
+// The longest file name the folder takes, as the bookmark writer allows it.
+constexpr qsizetype longestName = 255 - 7;
+
+QString describeSource(const Source &source)
+{
+    switch (source.kind) {
+    case Source::Kind::Firefox:
+        // Spaced from the Chinese before it, as a Latin name is.
+        return QStringLiteral(" Firefox 书签数据库 %1").arg(source.path);
+    case Source::Kind::Chromium:
+        return QStringLiteral("书签文件 %1").arg(source.path);
+    case Source::Kind::BookmarkFile:
+        break;
+    }
+    return QStringLiteral("书签文件 %1").arg(source.path);
+}
+
+[[noreturn]] void refuse(const Source &source, const QString &why)
+{
+    throw Failure(QStringLiteral("无法导入%1：%2。没有导入任何收藏。").arg(describeSource(source), why));
+}
+
+// A regular file of at most `largest` bytes, checked before anything of it is read.
+void checkSourceFile(const Source &source, qint64 largest)
+{
+    const QString reading = QStringLiteral("读取文件");
+    if (const int error = FileError::pathError(source.path)) {
+        throw Failure(FileError::describe(reading, source.path, error));
+    }
+    const QFileInfo info(source.path);
+    // A pipe or a device could block or never end.
+    if (!info.isFile()) {
+        throw Failure(FileError::describe(reading, source.path, FileError::notRegularFile(source.path)));
+    }
+    if (info.size() == 0) {
+        refuse(source, QStringLiteral("文件是空的"));
+    }
+    if (info.size() > largest) {
+        refuse(source, QStringLiteral("文件太大（超过 %1 MB），不像是书签").arg(largest / (1024 * 1024)));
+    }
+}
+
+QByteArray readSourceFile(const Source &source, qint64 largest)
+{
+    checkSourceFile(source, largest);
+    QFile file(source.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Failure(FileError::describe(QStringLiteral("读取文件"), source.path, errno));
+    }
+    errno = 0;
+    // One byte more than allowed shows a file that grew after it was looked at.
+    const QByteArray bytes = file.read(largest + 1);
+    if (file.error() != QFileDevice::NoError) {
+        throw Failure(FileError::describe(QStringLiteral("读取文件"), source.path, errno));
+    }
+    if (bytes.size() > largest) {
+        refuse(source, QStringLiteral("文件太大（超过 %1 MB），不像是书签").arg(largest / (1024 * 1024)));
+    }
+    return bytes;
+}
+
+void checkNotBinary(const Source &source, const QByteArray &bytes)
+{
+    if (bytes.contains('\0')) {
+        refuse(source, QStringLiteral("文件含有二进制数据，不是书签文件"));
+    }
+}
+
+void checkUtf8(const Source &source, const QByteArray &bytes)
+{
+    if (!bytes.isValidUtf8()) {
+        refuse(source, QStringLiteral("文件不是 UTF-8 编码的文本，可能已损坏"));
+    }
+}
+
+void addBookmark(const Source &source, QList<Bookmark> &bookmarks, Bookmark bookmark)
+{
+    if (bookmarks.size() >= mostBookmarks) {
+        refuse(source, QStringLiteral("书签超过 %1 个，太多了").arg(mostBookmarks));
+    }
+    bookmarks.append(std::move(bookmark));
+}
+
+QString nodeText(const xmlChar *text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+}
+
+QList<Bookmark> readBookmarkFile(const Source &source)
+{
+    const QByteArray bytes = readSourceFile(source, largestTextSource);
+    checkNotBinary(source, bytes);
+    const QByteArray lower = bytes.toLower();
+    static const QByteArray header = "<!doctype netscape-bookmark-file-1>";
+    qsizetype start = lower.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    while (start < lower.size() && QChar::isSpace(uchar(lower.at(start)))) {
+        ++start;
+    }
+    if (QByteArrayView(lower).sliced(start).first(std::min(header.size(), lower.size() - start)) != header) {
+        refuse(source,
+               QStringLiteral("文件开头没有书签文件的标记（<!DOCTYPE NETSCAPE-Bookmark-file-1>），不是书签文件"));
+    }
+    // Every list of the format is closed at its end, even where its items are not: a file cut
+    // short has fewer closings than openings.
+    if (lower.count("</dl") < lower.count("<dl") || lower.count("<dl") == 0) {
+        refuse(source, QStringLiteral("文件不完整，可能在写入或复制时被截断"));
+    }
+    checkUtf8(source, bytes);
+
+    // The format leaves <DT> and <p> unclosed: the parser's recovery closes them. Only the links
+    // matter, in the order they appear, so the shape it gives the folders does not. It nests each
+    // unclosed <DT> of a folder in the one before, so a folder of more than 256 bookmarks passes
+    // the parser's default depth limit; the size limit above bounds the work instead.
+    htmlDocPtr document = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
+                                             | HTML_PARSE_NONET | XML_PARSE_HUGE);
+    if (!document) {
+        refuse(source, QStringLiteral("文件无法解析，可能已损坏"));
+    }
+    QList<Bookmark> bookmarks;
+    try {
+        QList<xmlNodePtr> pending{xmlDocGetRootElement(document)};
+        while (!pending.isEmpty()) {
+            const xmlNodePtr node = pending.takeLast();
+            if (!node) {
+                continue;
+            }
+            if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST "a") == 0) {
+                xmlChar *address = xmlGetProp(node, BAD_CAST "href");
+                xmlChar *title = xmlNodeGetContent(node);
+                Bookmark bookmark{nodeText(title), nodeText(address)};
+                xmlFree(address);
+                xmlFree(title);
+                addBookmark(source, bookmarks, std::move(bookmark));
+                continue;
+            }
+            // Children pushed last first, so they come off in document order.
+            QList<xmlNodePtr> children;
+            for (xmlNodePtr child = node->children; child; child = child->next) {
+                children.append(child);
+            }
+            std::reverse(children.begin(), children.end());
+            pending.append(children);
+        }
+    } catch (...) {
+        xmlFreeDoc(document);
+        throw;
+    }
+    xmlFreeDoc(document);
+    return bookmarks;
+}
+
+void readChromiumFolder(const Source &source, const QJsonObject &folder, QList<Bookmark> &bookmarks)
+{
+    for (const QJsonValue child : folder.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject entry = child.toObject();
+        const QString type = entry.value(QStringLiteral("type")).toString();
+        if (type == u"url") {
+            addBookmark(
+                source, bookmarks,
+                {entry.value(QStringLiteral("name")).toString(), entry.value(QStringLiteral("url")).toString()});
+        } else if (type == u"folder") {
+            // The reader's own nesting limit keeps this shallow.
+            readChromiumFolder(source, entry, bookmarks);
+        }
+    }
+}
+
+QList<Bookmark> readChromiumFile(const Source &source)
+{
+    const QByteArray bytes = readSourceFile(source, largestTextSource);
+    checkNotBinary(source, bytes);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        refuse(source, QStringLiteral("文件已损坏或被截断（第 %1 个字节处出错）").arg(error.offset));
+    }
+    const QJsonObject roots = document.object().value(QStringLiteral("roots")).toObject();
+    if (roots.isEmpty()) {
+        refuse(source, QStringLiteral("文件里没有书签栏等书签的根，不是浏览器的书签文件"));
+    }
+    QList<Bookmark> bookmarks;
+    // The bookmark bar first, as the browser shows it; then the rest.
+    QStringList order{QStringLiteral("bookmark_bar"), QStringLiteral("other"), QStringLiteral("synced")};
+    for (const QString &key : roots.keys()) {
+        if (!order.contains(key)) {
+            order.append(key);
+        }
+    }
+    for (const QString &key : order) {
+        readChromiumFolder(source, roots.value(key).toObject(), bookmarks);
+    }
+    return bookmarks;
+}
+
+struct PlacesRow
+{
+    qint64 id = 0;
+    qint64 parent = 0;
+    int type = 0;
+    qint64 position = 0;
+    QString title;
+    QString address;
+    QString guid;
+};
+
+QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
+{
+    static int connections = 0;
+    const QString connection = QStringLiteral("favourites-import-%1").arg(++connections);
+    QList<PlacesRow> rows;
+    QString failure;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        if (!database.isValid()) {
+            failure = QStringLiteral("缺少读取数据库所需的 SQLite 驱动");
+        } else {
+            database.setDatabaseName(copy);
+            if (!database.open()) {
+                failure = QStringLiteral("数据库无法打开（%1）").arg(database.lastError().text());
+            } else {
+                QSqlQuery query(database);
+                query.setForwardOnly(true);
+                // A bookmark's own title, else the page's.
+                if (query.exec(
+                        QStringLiteral("SELECT b.id, b.parent, b.type, b.position, COALESCE(b.title, p.title, ''), "
+                                       "COALESCE(p.url, ''), COALESCE(b.guid, '') "
+                                       "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk"))) {
+                    while (query.next()) {
+                        rows.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toInt(),
+                                     query.value(3).toLongLong(), query.value(4).toString(), query.value(5).toString(),
+                                     query.value(6).toString()});
+                    }
+                }
+                if (query.lastError().isValid()) {
+                    failure = QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库（%1）")
+                                  .arg(query.lastError().databaseText());
+                }
+                database.close();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!failure.isEmpty()) {
+        refuse(source, failure);
+    }
+    return rows;
+}
+
+QList<Bookmark> readFirefoxProfile(const Source &source)
+{
+    checkSourceFile(source, largestDatabase);
+    {
+        QFile file(source.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw Failure(FileError::describe(QStringLiteral("读取文件"), source.path, errno));
+        }
+        if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+            refuse(source, QStringLiteral("文件不是 SQLite 数据库，可能已损坏"));
+        }
+    }
+    // The running browser holds the database locked, and its latest changes may still be in the
+    // write-ahead log beside it: both are read from a copy.
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("places.sqlite"));
+    if (!folder.isValid() || !QFile::copy(source.path, copy)
+        || (QFileInfo::exists(source.path + QStringLiteral("-wal"))
+            && !QFile::copy(source.path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))) {
+        refuse(source, QStringLiteral("无法复制到临时文件夹"));
+    }
+    const QList<PlacesRow> rows = queryPlaces(source, copy);
+
+    QHash<qint64, QList<int>> children;
+    QList<int> roots;
+    for (int i = 0; i < rows.size(); ++i) {
+        (rows[i].parent == 0 ? roots : children[rows[i].parent]).append(i);
+    }
+    const auto byPosition = [&rows](int a, int b) {
+        return rows[a].position != rows[b].position ? rows[a].position < rows[b].position : rows[a].id < rows[b].id;
+    };
+    QList<Bookmark> bookmarks;
+    QSet<qint64> visited;
+    QList<int> pending = roots;
+    std::sort(pending.begin(), pending.end(), [&](int a, int b) { return byPosition(b, a); });
+    while (!pending.isEmpty()) {
+        const PlacesRow &row = rows[pending.takeLast()];
+        // A damaged table may loop; each entry is read once.
+        if (visited.contains(row.id)) {
+            continue;
+        }
+        visited.insert(row.id);
+        if (row.type == 1) {
+            addBookmark(source, bookmarks, {row.title, row.address});
+            continue;
+        }
+        // Tags are folders of copies of bookmarks kept elsewhere.
+        if (row.guid == u"tags________") {
+            continue;
+        }
+        QList<int> inside = children.value(row.id);
+        std::sort(inside.begin(), inside.end(), [&](int a, int b) { return byPosition(b, a); });
+        pending.append(inside);
+    }
+    return bookmarks;
+}
+
+// Why a bookmark cannot become a bookmark file, or empty when it can.
+QString skipReason(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) {
+        return QStringLiteral("没有网址");
+    }
+    if (trimmed.startsWith(QStringLiteral("javascript:"), Qt::CaseInsensitive)) {
+        return QStringLiteral("javascript: 脚本，不是网页");
+    }
+    if (trimmed.startsWith(QStringLiteral("place:"), Qt::CaseInsensitive)) {
+        return QStringLiteral("place: 是 Firefox 自己的查询，不是网页");
+    }
+    // A line break would end the refresh line early.
+    for (const QChar c : address) {
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f) {
+            return QStringLiteral("网址含有换行等控制字符");
+        }
+    }
+    return {};
+}
+
+// The title as a file name: the add dialog's clean-up, after the line breaks and indentation a
+// title may carry in a bookmark file are made single spaces, since a name holds no control
+// character. Other runs of spaces stay, so a title comes back as it went out.
+QString fileTitle(const Bookmark &bookmark)
+{
+    QString title;
+    const QString &text = bookmark.title;
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    for (qsizetype i = 0; i < text.size();) {
+        if (!text.at(i).isSpace()) {
+            if (!isControl(text.at(i))) {
+                title += text.at(i);
+            }
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        bool control = false;
+        while (end < text.size() && text.at(end).isSpace()) {
+            control = control || isControl(text.at(end));
+            ++end;
+        }
+        title += control ? QStringView(u" ") : QStringView(text).sliced(i, end - i);
+        i = end;
+    }
+    title = BookmarkFiles::cleanTitle(title.trimmed());
+    if (title.isEmpty()) {
+        title = BookmarkFiles::cleanTitle(bookmark.address.trimmed());
+    }
+    return title.isEmpty() ? QStringLiteral("未命名") : title;
+}
+
+// The title cut, at a whole character, so that with its suffix it still names a file.
+QString fittingName(QString title, const QString &suffix)
+{
+    bool cut = false;
+    while (QFile::encodeName(title + suffix + QStringLiteral(".html")).size() > longestName && !title.isEmpty()) {
+        title.chop(title.size() >= 2 && title.at(title.size() - 1).isLowSurrogate() ? 2 : 1);
+        cut = true;
+    }
+    return (cut ? title.trimmed() : title) + suffix;
+}
+
+QString xmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+QList<Source> profilesOnThisMachine()
+{
+    QList<Source> found;
+    const QDir home = QDir::home();
+    const auto look = [&](const QString &folder, const QString &file, Source::Kind kind, const QString &browser) {
+        const QDir profiles(home.filePath(folder));
+        for (const QString &profile : profiles.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QString path = profiles.filePath(profile + u'/' + file);
+            if (QFileInfo(path).isFile()) {
+                found.append({kind, QStringLiteral("%1（%2）").arg(browser, profile), path});
+            }
+        }
+    };
+    look(QStringLiteral(".mozilla/firefox"), QStringLiteral("places.sqlite"), Source::Kind::Firefox,
+         QStringLiteral("Firefox"));
+    look(QStringLiteral("snap/firefox/common/.mozilla/firefox"), QStringLiteral("places.sqlite"), Source::Kind::Firefox,
+         QStringLiteral("Firefox"));
+    look(QStringLiteral(".config/chromium"), QStringLiteral("Bookmarks"), Source::Kind::Chromium,
+         QStringLiteral("Chromium"));
+    look(QStringLiteral(".config/google-chrome"), QStringLiteral("Bookmarks"), Source::Kind::Chromium,
+         QStringLiteral("Google Chrome"));
+    return found;
+}
+
+QList<Bookmark> read(const Source &source)
+{
+    switch (source.kind) {
+    case Source::Kind::Firefox:
+        return readFirefoxProfile(source);
+    case Source::Kind::Chromium:
+        return readChromiumFile(source);
+    case Source::Kind::BookmarkFile:
+        break;
+    }
+    return readBookmarkFile(source);
+}
+
+int ImportReport::skippedCount() const
+{
+    int count = 0;
+    for (const auto &reason : skipped) {
+        count += reason.second;
+    }
+    return count;
+}
+
+QString ImportReport::text() const
+{
+    QString text = QStringLiteral("已导入 %1 个收藏。").arg(imported);
+    if (!skipped.isEmpty()) {
+        text += QStringLiteral("\n跳过 %1 个：").arg(skippedCount());
+        for (const auto &[reason, count] : skipped) {
+            text += QStringLiteral("\n  %1：%2 个").arg(reason).arg(count);
+        }
+    }
+    return text;
+}
+
+ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
+{
+    const QString folder = BookmarkFiles::favouritesFolder();
+    if (!QFileInfo(folder).isDir()) {
+        throw Failure(QStringLiteral("找不到收藏文件夹 %1").arg(folder));
+    }
+    // Names are compared ignoring case, as on the system the programs were made for, where
+    // "News.html" would replace "news.html".
+    QSet<QString> taken;
+    for (const QString &entry :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        taken.insert(entry.toLower());
+    }
+    ImportReport report;
+    QHash<QString, int> skippedCounts;
+    QStringList reasons;
+    const auto finish = [&] {
+        for (const QString &reason : reasons) {
+            report.skipped.append({reason, skippedCounts.value(reason)});
+        }
+    };
+    try {
+        for (const Bookmark &bookmark : bookmarks) {
+            const QString reason = skipReason(bookmark.address);
+            if (!reason.isEmpty()) {
+                if (!skippedCounts.contains(reason)) {
+                    reasons.append(reason);
+                }
+                ++skippedCounts[reason];
+                continue;
+            }
+            const QString title = fileTitle(bookmark);
+            QString name = fittingName(title, QString());
+            for (int number = 2; taken.contains((name + QStringLiteral(".html")).toLower()); ++number) {
+                name = fittingName(title, QStringLiteral(" (%1)").arg(number));
+            }
+            FileSystem::checkPortableName(name + QStringLiteral(".html"));
+            FileSystem::writeNew(BookmarkFiles::bookmarkFilePath(name),
+                                 BookmarkFiles::fileContent(name, BookmarkFiles::refreshLine(bookmark.address)));
+            taken.insert((name + QStringLiteral(".html")).toLower());
+            ++report.imported;
+        }
+    } catch (const Failure &failure) {
+        try {
+            FileSystem::syncFolder(folder);
+        } catch (const Failure &) {
+            // The failure that stopped the import is the one to tell.
+        }
+        throw Failure(QStringLiteral("导入在中途停止：已导入 %1 个收藏（共 %2 个），其余没有导入。\n%3")
+                          .arg(report.imported)
+                          .arg(bookmarks.size())
+                          .arg(failure.description()));
+    }
+    // The files were written without waiting for the disk, one by one; here they all reach it.
+    FileSystem::syncFolder(folder);
+    finish();
+    return report;
+}
+
+QByteArray bookmarkFileContent(const QList<Bookmark> &bookmarks)
+{
+    QByteArray out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                     "<!-- This is an automatically generated file.\n"
+                     "     It will be read and overwritten.\n"
+                     "     DO NOT EDIT! -->\n"
+                     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                     "<TITLE>Bookmarks</TITLE>\n"
+                     "<H1>Bookmarks</H1>\n"
+                     "<DL><p>\n";
+    for (const Bookmark &bookmark : bookmarks) {
+        out += "    <DT><A HREF=\"" + xmlEscaped(bookmark.address).toUtf8() + "\">"
+            + xmlEscaped(bookmark.title).toUtf8() + "</A>\n";
+    }
+    out += "</DL><p>\n";
+    return out;
+}
+
+ExportReport exportBookmarks(const QString &destination)
+{
+    const QString folder = BookmarkFiles::favouritesFolder();
+    if (!QFileInfo(folder).isDir()) {
+        throw Failure(QStringLiteral("找不到收藏文件夹 %1").arg(folder));
+    }
+    const QString suffix = QStringLiteral(".html");
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size()) {
+            names.append(name);
+        }
+    }
+    // The favourites window's order.
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), collator);
+
+    ExportReport report;
+    QList<Bookmark> bookmarks;
+    for (const QString &name : names) {
+        const QString path = BookmarkFiles::listedBookmarkPath(folder, name);
+        QFile file(path);
+        if (file.size() > largestBookmarkFile) {
+            ++report.notBookmarks;
+            continue;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw Failure(FileError::describe(QStringLiteral("读取文件"), path, errno));
+        }
+        const QString address = BookmarkFiles::addressOf(file.read(largestBookmarkFile));
+        if (address.isEmpty()) {
+            ++report.notBookmarks;
+            continue;
+        }
+        bookmarks.append({name.chopped(suffix.size()), address});
+    }
+    FileSystem::replaceAtomically(destination, bookmarkFileContent(bookmarks));
+    report.exported = int(bookmarks.size());
+    return report;
+}
+
+} // namespace platform::FavouritesExchange

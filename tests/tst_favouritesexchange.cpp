@@ -1,0 +1,516 @@
+#include "support/appfolderfixture.h"
+#include "support/filecontent.h"
+#include "support/filesizelimit.h"
+#include "support/testmain.h"
+
+#include "browser/favourites/bookmarkfiles.h"
+#include "browser/favourites/tianjia.h"
+#include "common/failure.h"
+#include "platform/favourites/favouritesexchange.h"
+#include "platform/internetoptions/internetoptionsdialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace Exchange = platform::FavouritesExchange;
+using platform::InternetOptionsDialog;
+using Files = std::map<QString, QByteArray>;
+
+namespace {
+
+// A bookmark file in the shape the other browsers export: unclosed <DT> and <p>, nested folders,
+// descriptions, icons, entities, and entries that are no web pages.
+const QByteArray exportedBookmarks
+    = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+      "<!-- This is an automatically generated file.\n"
+      "     It will be read and overwritten.\n"
+      "     DO NOT EDIT! -->\n"
+      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; script-src 'none'\"></meta>\n"
+      "<TITLE>Bookmarks</TITLE>\n"
+      "<H1>Bookmarks Menu</H1>\n"
+      "\n"
+      "<DL><p>\n"
+      "    <DT><H3 ADD_DATE=\"1700000000\" PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks Toolbar</H3>\n"
+      "    <DL><p>\n"
+      "        <DT><A HREF=\"https://www.baidu.com/\" ADD_DATE=\"1700000000\" "
+      "ICON=\"data:image/png;base64,iVBORw0KGgo=\">百度一下，你就知道</A>\n"
+      "        <DT><H3>新闻</H3>\n"
+      "        <DL><p>\n"
+      "            <DT><A HREF=\"http://news.example/a?x=1&amp;y=2\">新闻 | 首页</A>\n"
+      "            <DT><A HREF=\"javascript:alert(1)\">Bookmarklet</A>\n"
+      "            <DT><A HREF=\"http://other.example/\">百度一下，你就知道</A>\n"
+      "        </DL><p>\n"
+      "    </DL><p>\n"
+      "    <DT><A HREF=\"place:sort=8&amp;maxResults=10\">Recent Tags</A>\n"
+      "    <DT><A HREF=\"\">Empty</A>\n"
+      "    <DT><A HREF=\"http://a.example/q?s=&quot;x&quot;\">What? &lt;Tom&gt; &amp; \"Jerry\": a/b</A>\n"
+      "    <DD>A description of it\n"
+      "    <DT><A HREF=\"http://c.example/\">  Lines\n"
+      "      across  </A>\n"
+      "    <DT><A HREF=\"http://d.example/\"></A>\n"
+      "    <DT><A HREF=\"http://e.example/\">.hidden title</A>\n"
+      "</DL><p>\n";
+
+const QByteArray chromiumBookmarks
+    = "{\n"
+      "   \"checksum\": \"0123456789abcdef\",\n"
+      "   \"roots\": {\n"
+      "      \"bookmark_bar\": {\n"
+      "         \"children\": [ {\n"
+      "            \"name\": \"Chromium 首页\", \"type\": \"url\", \"url\": \"https://www.chromium.org/\"\n"
+      "         }, {\n"
+      "            \"children\": [ {\n"
+      "               \"name\": \"文档: 2024/1\", \"type\": \"url\", \"url\": \"http://docs.example/?a=1&b=2\"\n"
+      "            }, {\n"
+      "               \"name\": \"书签小工具\", \"type\": \"url\", \"url\": \"javascript:void(0)\"\n"
+      "            } ],\n"
+      "            \"name\": \"工作\", \"type\": \"folder\"\n"
+      "         } ],\n"
+      "         \"name\": \"书签栏\", \"type\": \"folder\"\n"
+      "      },\n"
+      "      \"other\": {\n"
+      "         \"children\": [ { \"name\": \"Chromium 首页\", \"type\": \"url\", \"url\": \"http://second.example/\" "
+      "} ],\n"
+      "         \"name\": \"其他书签\", \"type\": \"folder\"\n"
+      "      },\n"
+      "      \"synced\": { \"children\": [ ], \"name\": \"移动设备书签\", \"type\": \"folder\" }\n"
+      "   },\n"
+      "   \"version\": 1\n"
+      "}";
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+Files folderFiles(const QString &folder)
+{
+    Files files;
+    for (const QString &name : entries(folder)) {
+        files[name] = readAll(folder + "/" + name);
+    }
+    return files;
+}
+
+// What the add dialog writes for these titles and addresses, typed in and saved by its button.
+Files writtenByTheAddDialog(AppFolderFixture &app, const QList<std::pair<QString, QString>> &bookmarks)
+{
+    const QString folder = app.filePath("收藏");
+    const Files before = folderFiles(folder);
+    for (const auto &[title, address] : bookmarks) {
+        auto *dialog = new browser::Tianjia([] {});
+        dialog->prefill(title, address);
+        dialog->show();
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    }
+    Files written;
+    for (const auto &[name, bytes] : folderFiles(folder)) {
+        if (!before.count(name)) {
+            written[name] = bytes;
+            QFile::remove(folder + "/" + name);
+        }
+    }
+    return written;
+}
+
+// A Firefox profile's database, reduced to what bookmarks need, held open in write-ahead mode
+// with an exclusive lock and its rows still in the log, as a running Firefox leaves it.
+class FirefoxProfile
+{
+public:
+    explicit FirefoxProfile(const QString &path)
+        : m_connection("firefox-" + path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", m_connection);
+        database.setDatabaseName(path);
+        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
+        run("PRAGMA locking_mode = EXCLUSIVE");
+        run("PRAGMA journal_mode = WAL");
+        run("PRAGMA wal_autocheckpoint = 0");
+        run("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR)");
+        run("CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER DEFAULT NULL, "
+            "parent INTEGER, position INTEGER, title LONGVARCHAR, guid TEXT)");
+        run("INSERT INTO moz_places VALUES (100, 'http://one.example/', 'one'), (101, 'http://two.example/', 'two'), "
+            "(102, 'https://page.example/x', '页面标题'), (103, 'place:tag=x', NULL), "
+            "(104, 'http://another-one.example/', NULL)");
+        // Root, menu, toolbar, tags and unfiled; the toolbar's bookmarks stored out of order; a
+        // tag's copy of a bookmark; a separator; a bookmark with no title of its own.
+        run("INSERT INTO moz_bookmarks VALUES "
+            "(1, 2, NULL, 0, 0, '', 'root________'), (2, 2, NULL, 1, 0, 'menu', 'menu________'), "
+            "(3, 2, NULL, 1, 1, 'toolbar', 'toolbar_____'), (4, 2, NULL, 1, 2, 'tags', 'tags________'), "
+            "(5, 2, NULL, 1, 3, 'unfiled', 'unfiled_____'), "
+            "(10, 1, 101, 3, 1, '第二', 'a1'), (11, 1, 100, 3, 0, '第一', 'a2'), (12, 2, NULL, 3, 2, '文件夹', 'a3'), "
+            "(13, 1, 102, 12, 0, NULL, 'a4'), (14, 3, NULL, 12, 1, '', 'a5'), (15, 1, 103, 2, 0, '最近标签', 'a6'), "
+            "(16, 2, NULL, 4, 0, 'tag1', 'a7'), (17, 1, 100, 16, 0, '第一', 'a8'), (18, 1, 104, 5, 0, '第一', 'a9')");
+    }
+    ~FirefoxProfile()
+    {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+
+    void run(const QString &statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
+    }
+
+private:
+    QString m_connection;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestFavouritesExchange : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppFolderFixture> m_app;
+    std::unique_ptr<QTemporaryDir> m_home;
+    QByteArray m_oldHome;
+    QString m_chosenFile;
+
+    QString favourites(const QString &name = QString()) const
+    {
+        return m_app->filePath("收藏") + (name.isEmpty() ? QString() : "/" + name);
+    }
+    QString home(const QString &name) const { return m_home->filePath(name); }
+
+    // Imports through the settings panel from the source offered under this name, or from the
+    // chosen file for the first entry; returns the box it showed.
+    common::MessageBox::Request importThroughPanel(const QString &sourceName, const QString &file = QString())
+    {
+        m_chosenFile = file;
+        InternetOptionsDialog panel;
+        panel.show();
+        const int index = panel.importSource()->findText(sourceName);
+        if (index < 0) {
+            return {"(no source named " + sourceName + ")", {}};
+        }
+        panel.importSource()->setCurrentIndex(index);
+        const qsizetype before = m_app->boxes.size();
+        QTest::mouseClick(panel.importFavourites(), Qt::LeftButton);
+        return m_app->boxes.size() == before + 1 ? m_app->boxes.last()
+                                                 : common::MessageBox::Request{"(no single box)", {}};
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppFolderFixture>();
+        QVERIFY(QDir(m_app->path()).mkdir("收藏"));
+        // Other browsers' profiles are looked for in the home folder: a fresh one per test.
+        m_home = std::make_unique<QTemporaryDir>();
+        m_oldHome = qgetenv("HOME");
+        qputenv("HOME", m_home->path().toUtf8());
+        InternetOptionsDialog::setFileChooserForTesting([this](QWidget *, bool) { return m_chosenFile; });
+    }
+
+    void cleanup()
+    {
+        InternetOptionsDialog::setFileChooserForTesting({});
+        qputenv("HOME", m_oldHome);
+        m_home.reset();
+        m_app.reset();
+    }
+
+    void bookmarkFileImportsAsTheAddDialogWrites()
+    {
+        // An existing bookmark of the same title stays as it is; the imported ones number after it.
+        const Files existing = writtenByTheAddDialog(*m_app, {{"百度一下，你就知道", "http://old.example/"}});
+        for (const auto &[name, bytes] : existing) {
+            writeFile(favourites(name), bytes);
+        }
+        // The add dialog is given the title as a page would have it and cleans nothing itself;
+        // these are the names and addresses the import must arrive at.
+        const Files expected = writtenByTheAddDialog(*m_app,
+                                                     {
+                                                         {"百度一下，你就知道 (2)", "https://www.baidu.com/"},
+                                                         {"新闻  首页", "http://news.example/a?x=1&y=2"},
+                                                         {"百度一下，你就知道 (3)", "http://other.example/"},
+                                                         {"What Tom & Jerry ab", "http://a.example/q?s=\"x\""},
+                                                         {"Lines across", "http://c.example/"},
+                                                         {"httpd.example", "http://d.example/"},
+                                                         {".hidden title", "http://e.example/"},
+                                                     });
+        QCOMPARE(expected.size(), size_t(7));
+        writeFile(home("exported.html"), exportedBookmarks);
+
+        const common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("exported.html"));
+        QCOMPARE(box.title, QString("导入收藏"));
+        QVERIFY2(box.text.startsWith("已导入 7 个收藏。\n跳过 3 个："), qPrintable(box.text));
+        QVERIFY2(box.text.contains("javascript: 脚本，不是网页：1 个"), qPrintable(box.text));
+        QVERIFY2(box.text.contains("place: 是 Firefox 自己的查询，不是网页：1 个"), qPrintable(box.text));
+        QVERIFY2(box.text.contains("没有网址：1 个"), qPrintable(box.text));
+
+        Files all = expected;
+        all.insert(existing.begin(), existing.end());
+        QCOMPARE(folderFiles(favourites()), all);
+    }
+
+    void otherBrowsersProfilesImportByName()
+    {
+        const Files fromFirefox = writtenByTheAddDialog(*m_app,
+                                                        {
+                                                            {"第一", "http://one.example/"},
+                                                            {"第二", "http://two.example/"},
+                                                            {"页面标题", "https://page.example/x"},
+                                                            {"第一 (2)", "http://another-one.example/"},
+                                                        });
+        const Files fromChromium = writtenByTheAddDialog(*m_app,
+                                                         {
+                                                             {"Chromium 首页", "https://www.chromium.org/"},
+                                                             {"文档 20241", "http://docs.example/?a=1&b=2"},
+                                                             {"Chromium 首页 (2)", "http://second.example/"},
+                                                         });
+        writeFile(home(".config/chromium/Default/Bookmarks"), chromiumBookmarks);
+        writeFile(home(".config/google-chrome/Profile 1/Bookmarks"), chromiumBookmarks);
+        FirefoxProfile firefox(home(".mozilla/firefox/abcd1234.default-release/places.sqlite"));
+
+        {
+            InternetOptionsDialog panel;
+            QStringList offered;
+            for (int i = 0; i < panel.importSource()->count(); ++i) {
+                offered << panel.importSource()->itemText(i);
+            }
+            QCOMPARE(offered,
+                     (QStringList{"书签文件（HTML）…", "Firefox（abcd1234.default-release）", "Chromium（Default）",
+                                  "Google Chrome（Profile 1）"}));
+        }
+
+        common::MessageBox::Request box = importThroughPanel("Firefox（abcd1234.default-release）");
+        QVERIFY2(box.text.startsWith("已导入 4 个收藏。\n跳过 1 个："), qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), fromFirefox);
+        // Read from a copy: the locked database and its log are left as they were.
+        QCOMPARE(entries(home(".mozilla/firefox/abcd1234.default-release")),
+                 (QStringList{"places.sqlite", "places.sqlite-wal"}));
+
+        QDir(favourites()).removeRecursively();
+        QDir().mkdir(favourites());
+        box = importThroughPanel("Chromium（Default）");
+        QVERIFY2(box.text.startsWith("已导入 3 个收藏。\n跳过 1 个："), qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), fromChromium);
+    }
+
+    void exportThenImportGivesTheSameFolder()
+    {
+        writeFile(home("exported.html"), exportedBookmarks);
+        importThroughPanel("书签文件（HTML）…", home("exported.html"));
+        // The add dialog keeps any character of an address, and names may hold "&" and "'".
+        browser::BookmarkFiles::writeBookmark("Tom's & Jerry",
+                                              browser::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
+        writeFile(favourites("readme.html"), "<html>not a bookmark</html>");
+        const Files before = folderFiles(favourites());
+        QCOMPARE(before.size(), size_t(9));
+
+        m_chosenFile = home("out/收藏夹.html");
+        QDir().mkpath(home("out"));
+        {
+            InternetOptionsDialog panel;
+            panel.show();
+            QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
+        }
+        QCOMPARE(m_app->boxes.last().title, QString("导出收藏"));
+        QVERIFY2(m_app->boxes.last().text.contains("已把 8 个收藏导出到"), qPrintable(m_app->boxes.last().text));
+        QVERIFY2(m_app->boxes.last().text.contains("有 1 个文件不是收藏"), qPrintable(m_app->boxes.last().text));
+        QCOMPARE(entries(home("out")), QStringList{"收藏夹.html"});
+        const QByteArray exported = readAll(home("out/收藏夹.html"));
+        QVERIFY(exported.startsWith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"));
+        QVERIFY(exported.contains("<DT><A HREF=\"http://x.example/?a=&lt;b&gt;&amp;c='d'\">Tom's &amp; Jerry</A>"));
+
+        QDir(favourites()).removeRecursively();
+        QDir().mkdir(favourites());
+        const common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("out/收藏夹.html"));
+        QCOMPARE(box.text, QString("已导入 8 个收藏。"));
+        Files expected = before;
+        expected.erase("readme.html");
+        QCOMPARE(folderFiles(favourites()), expected);
+    }
+
+    void damagedSourceWritesNothing_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QString file = "书签文件（HTML）…";
+        const QString html = "exported.html";
+        QByteArray binary = exportedBookmarks;
+        binary.insert(400, QByteArray("\x00\x01\x02\x00", 4));
+        QTest::newRow("bookmark file cut short")
+            << file << html << exportedBookmarks.left(exportedBookmarks.indexOf("http://other")) << "被截断";
+        QTest::newRow("bookmark file with binary data") << file << html << binary << "二进制";
+        QTest::newRow("bookmark file in another encoding")
+            << file << html << QByteArray(exportedBookmarks).replace("百度", "\xb0\xd9\xb6\xc8") << "UTF-8";
+        QTest::newRow("ordinary page") << file << html << QByteArray("<html><a href=\"http://x/\">x</a></html>")
+                                       << "不是书签文件";
+        QTest::newRow("empty file") << file << html << QByteArray() << "文件是空的";
+        QTest::newRow("Bookmarks cut short")
+            << "Chromium（Default）"
+            << ".config/chromium/Default/Bookmarks" << chromiumBookmarks.left(300) << "已损坏或被截断";
+        QTest::newRow("Bookmarks of another shape")
+            << "Chromium（Default）"
+            << ".config/chromium/Default/Bookmarks" << QByteArray("{\"roots\": 1}") << "不是浏览器的书签文件";
+        QTest::newRow("places.sqlite that is text")
+            << "Firefox（p.default）"
+            << ".mozilla/firefox/p.default/places.sqlite" << QByteArray("not a database") << "不是 SQLite 数据库";
+        QTest::newRow("places.sqlite of another program")
+            << "Firefox（p.default）"
+            << ".mozilla/firefox/p.default/places.sqlite" << QByteArray("build:another") << "不是 Firefox";
+        QTest::newRow("places.sqlite cut short")
+            << "Firefox（p.default）"
+            << ".mozilla/firefox/p.default/places.sqlite" << QByteArray("build:cut") << "已损坏";
+    }
+
+    void damagedSourceWritesNothing()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        if (bytes == "build:another" || bytes == "build:cut") {
+            const QString built = home("built.sqlite");
+            {
+                FirefoxProfile firefox(built);
+                if (bytes == "build:another") {
+                    firefox.run("DROP TABLE moz_bookmarks");
+                }
+                // Enough bookmarks for their table to reach well past the cut.
+                for (int i = 0; i < 300 && bytes == "build:cut"; ++i) {
+                    firefox.run(QString("INSERT INTO moz_bookmarks (type, fk, parent, position, title) "
+                                        "VALUES (1, 100, 3, %1, '%2')")
+                                    .arg(i + 10)
+                                    .arg(QString(100, u'x')));
+                }
+                firefox.run("PRAGMA locking_mode = NORMAL");
+                firefox.run("PRAGMA journal_mode = DELETE");
+            }
+            bytes = readAll(built);
+            if (path.endsWith("sqlite") && error == "已损坏") {
+                bytes = bytes.left(bytes.size() / 2);
+            }
+        }
+        writeFile(home(path), bytes);
+        writeFile(favourites("keep.html"), "kept");
+
+        const common::MessageBox::Request box
+            = importThroughPanel(source, source.startsWith("书签文件") ? home(path) : QString());
+        QCOMPARE(box.title, QString("导入收藏"));
+        QVERIFY2(box.icon == common::MessageBox::Icon::Stop, qPrintable(box.text));
+        QVERIFY2(box.text.contains(error), qPrintable(box.text));
+        QVERIFY2(box.text.contains("没有导入任何收藏"), qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), (Files{{"keep.html", "kept"}}));
+    }
+
+    void largeFolderArrivesWhole()
+    {
+        // The parser nests each unclosed <DT> in the one before: a long folder runs deep.
+        QByteArray file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n    <DT><H3>大文件夹</H3>\n    <DL><p>\n";
+        for (int i = 0; i < 1000; ++i) {
+            file += "        <DT><A HREF=\"http://127.0.0.1/" + QByteArray::number(i) + "\">第 " + QByteArray::number(i)
+                + " 页</A>\n";
+        }
+        file += "    </DL><p>\n</DL><p>\n";
+        writeFile(home("large.html"), file);
+        const QList<Exchange::Bookmark> bookmarks = Exchange::read({{}, {}, home("large.html")});
+        QCOMPARE(bookmarks.size(), 1000);
+        QCOMPARE(bookmarks.last().title, QString("第 999 页"));
+        QCOMPARE(bookmarks.last().address, QString("http://127.0.0.1/999"));
+    }
+
+    void longTitlesAreCutToANameAndBrokenAddressesSkipped()
+    {
+        const QString letters(300, u'a');
+        const QString chinese(300, u'藏');
+        const Exchange::ImportReport report = Exchange::importBookmarks({
+            {letters, "http://1.example/"},
+            {letters, "http://2.example/"},
+            {chinese, "http://3.example/"},
+            {"broken", "http://4.example/\r\n<script>"},
+        });
+        QCOMPARE(report.imported, 3);
+        QCOMPARE(report.text(), QString("已导入 3 个收藏。\n跳过 1 个：\n  网址含有换行等控制字符：1 个"));
+        // The longest name the add dialog could save: 248 bytes with ".html".
+        const auto bookmark = [](const QString &name, const QString &address) {
+            return std::pair(name + ".html",
+                             browser::BookmarkFiles::fileContent(name, browser::BookmarkFiles::refreshLine(address)));
+        };
+        QCOMPARE(folderFiles(favourites()),
+                 (Files{
+                     bookmark(QString(243, u'a'), "http://1.example/"),
+                     bookmark(QString(239, u'a') + " (2)", "http://2.example/"),
+                     bookmark(QString(81, u'藏'), "http://3.example/"),
+                 }));
+    }
+
+    void enormousSourceIsRefusedUnread()
+    {
+        writeFile(favourites("keep.html"), "kept");
+        QFile huge(home("huge.html"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"));
+        // Sparse: the size alone refuses it.
+        QVERIFY(huge.resize(qint64(64) * 1024 * 1024 + 1));
+        huge.close();
+        const common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("huge.html"));
+        QVERIFY2(box.text.contains("文件太大"), qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), (Files{{"keep.html", "kept"}}));
+    }
+
+    void fullDiskStopsWithEveryWrittenFileWhole()
+    {
+        const QList<Exchange::Bookmark> bookmarks{
+            {"一", "http://1.example/"},
+            {"二", "http://2.example/"},
+            {"三", "http://3.example/" + QString(8000, u'x')},
+            {"四", "http://4.example/"},
+        };
+        QString description;
+        {
+            const FileSizeLimit limit(4096);
+            try {
+                Exchange::importBookmarks(bookmarks);
+            } catch (const common::Failure &failure) {
+                description = failure.description();
+            }
+        }
+        QVERIFY2(description.contains("已导入 2 个收藏（共 4 个）"), qPrintable(description));
+        const Files imported = folderFiles(favourites());
+        QDir(favourites()).removeRecursively();
+        QDir().mkdir(favourites());
+        QCOMPARE(imported, writtenByTheAddDialog(*m_app, {{"一", "http://1.example/"}, {"二", "http://2.example/"}}));
+    }
+
+    void cancelledChoiceDoesNothing()
+    {
+        m_chosenFile.clear();
+        InternetOptionsDialog panel;
+        panel.show();
+        QTest::mouseClick(panel.importFavourites(), Qt::LeftButton);
+        QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
+        QVERIFY(m_app->boxes.isEmpty());
+        QVERIFY(entries(favourites()).isEmpty());
+    }
+};
+
+LUNVALE_TEST_MAIN(TestFavouritesExchange)
+#include "tst_favouritesexchange.moc"
