@@ -21,9 +21,6 @@ public:
     void setMax(float max);
     void setValue(float value);
 
-    // The name assistive technology reads, for the bar and what draws it.
-    void setAccessibleText(const QString &name);
-
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 

@@ -80,7 +80,8 @@ Form1::Form1(Browser &browser)
     connect(Web, &platform::WebView::WindowClosing, this, &QWidget::close, Qt::QueuedConnection);
 
     URLtxt->setAccessibleName(QStringLiteral("地址"));
-    Jindutiao->setAccessibleText(QStringLiteral("加载进度"));
+    Jindutiao->setAccessibleName(QStringLiteral("加载进度"));
+    Web->setAccessibleName(QStringLiteral("网页"));
     installWindowAccessibility();
 
     load();

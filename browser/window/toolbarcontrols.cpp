@@ -3,14 +3,26 @@
 #include "browser/controls/picturebox.h"
 #include "platform/designedform.h"
 
+#include <QApplication>
+#include <QIcon>
+
 namespace browser {
 
 namespace {
 
+// On a scaled screen the double-size version, which the icon loader finds beside the picture.
+QPixmap toolbarPicture(const char *name)
+{
+    const QString file = QStringLiteral(":/pictures/%1.png").arg(QString::fromLatin1(name).toLower());
+    const QPixmap normal(file);
+    const qreal ratio = qApp->devicePixelRatio();
+    return ratio > 1 ? QIcon(file).pixmap(normal.size(), ratio) : normal;
+}
+
 PictureBox *holder(QWidget *window, const char *name, float left, float top)
 {
     auto *box = platform::designedControl<PictureBox>(window, name, {left, top, 480, 480});
-    box->setPicture(QPixmap(QStringLiteral(":/pictures/%1.png").arg(QString::fromLatin1(name).toLower())));
+    box->setPicture(toolbarPicture(name));
     box->hide();
     return box;
 }
