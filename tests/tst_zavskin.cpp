@@ -50,6 +50,28 @@ QByteArray withStyle(const QByteArray &style)
     return goodSkin.left(goodSkin.indexOf("[style]")) + "[style]\n" + style;
 }
 
+// Counts the events of one type that reach an object while it lives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject *watched, QEvent::Type type, int &count)
+        : m_type(type)
+        , m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == m_type ? 1 : 0;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -323,6 +345,13 @@ private slots:
         // The style rules reach the later window's buttons.
         const QImage button = later.findChild<QPushButton *>()->grab().toImage();
         QCOMPARE(button.pixelColor(0, button.height() / 2), QColor(0x00, 0xff, 0x00));
+
+        // The skin in effect, attached again (as each new browser window does), restyles no open
+        // widget: restyling them all would make every window cost more than the one before.
+        int restyled = 0;
+        EventCounter counter(&before, QEvent::StyleChange, restyled);
+        QCOMPARE(attach(path.toLocal8Bit().constData(), ""), 0);
+        QCOMPARE(restyled, 0);
 
         // A second skin with the same rules still recolours what the rules reach.
         writeFile(path, replaced(goodSkin, "window = #102030", "window = #405060"));

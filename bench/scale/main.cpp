@@ -1,5 +1,6 @@
 // How the browser's work grows with what the user has: the favourites list refreshed over 100,
-// 1,000 and 10,000 bookmark files, and a skin applied with 1, 5 and 20 browser windows open.
+// 1,000 and 10,000 bookmark files, a skin applied with 1, 5 and 20 browser windows open, and one more
+// window opened with 1, 10, 50 and 100 open.
 //
 //   lunvale-scale APPLICATION_FOLDER
 //
@@ -28,6 +29,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +61,17 @@ void fillFavourites(const QString &folder, int count)
         file.write("<html>\r\n<head>\r\n<meta http-equiv=\"Refresh\" content=\"0; url=http://127.0.0.1/\">\r\n"
                    "</head>\r\n<body></body>\r\n</html>\r\n");
     }
+}
+
+// The resident set of this process; the engine's helper processes are not in it.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
 } // namespace
@@ -119,6 +133,42 @@ int main(int argc, char *argv[])
         });
         out << "| " << windows << " | " << QString::number(ms, 'f', 1) << " | " << QString::number(ms / windows, 'f', 1)
             << " |\n";
+    }
+
+    // Each window attaches the current skin as the browser does: from the application folder.
+    QDir::setCurrent(folder.path());
+    out << "\n| Browser windows open (N) | Opening window N+1 (ms) | Against N = 1 | Resident memory per "
+           "further window, this process (MB) |\n|---|---|---|---|\n";
+    double firstCost = 0;
+    for (int windows : {1, 10, 50, 100}) {
+        for (; opened < windows; ++opened) {
+            browser.openWindow();
+            QApplication::processEvents();
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1500) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        const qint64 before = residentBytes();
+        QList<browser::Form1 *> further;
+        const double ms = medianMilliseconds([&] {
+            further << browser.openWindow();
+            // Shown and drawn.
+            QApplication::processEvents();
+            QApplication::processEvents();
+        });
+        const double megabytes = double(residentBytes() - before) / further.size() / (1024 * 1024);
+        for (browser::Form1 *window : further) {
+            window->close();
+        }
+        QApplication::processEvents();
+        if (windows == 1) {
+            firstCost = ms;
+        }
+        out << "| " << windows << " | " << QString::number(ms, 'f', 1) << " | "
+            << QString::number(ms / firstCost, 'f', 2) << " | " << QString::number(megabytes, 'f', 1) << " |\n";
+        out.flush();
     }
     out.flush();
 

@@ -86,6 +86,12 @@ Status apply(const Skin &skin)
             }
         }
     }
+    // Every new browser window attaches the current skin. When it is the one in effect, nothing is
+    // set again: setting the rules anew repolishes every widget of every open window, so each window
+    // would cost more than the last. New widgets take the application's look when they are polished.
+    if (QApplication::palette() == palette && application->styleSheet() == skin.style) {
+        return Status::Ok;
+    }
     // The palette first: widgets the style rules reach take their colours from it when polished.
     QApplication::setPalette(palette);
     // Replacing rules in place repolishes every widget, and that loses the font families a widget
