@@ -1,10 +1,7 @@
 #include "installedapp.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -99,31 +96,9 @@ InstalledApp::InstalledApp()
     }
 }
 
-InstalledApp::~InstalledApp()
-{
-    for (QProcess *process : m_processes) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        delete process;
-    }
-}
-
 QString InstalledApp::folder() const
 {
     return m_prefix + QStringLiteral("/lib/lunvale");
-}
-
-void InstalledApp::setHomePage(const QUrl &address) const
-{
-    const QString settings = m_user.filePath(QStringLiteral("config/InternetSettings"));
-    QDir().mkpath(settings);
-    QFile store(settings + QStringLiteral("/settings.json"));
-    if (!store.open(QIODevice::WriteOnly)) {
-        qFatal("cannot write the settings store");
-    }
-    store.write(QJsonDocument(QJsonObject{{"version", 1}, {"homePage", address.toString()}}).toJson());
 }
 
 QProcess *InstalledApp::startAsDesktopEntry(const QString &id)
@@ -136,21 +111,5 @@ QProcess *InstalledApp::startAsDesktopEntry(const QString &id)
     }
     const QString program = arguments.takeFirst();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto &[variable, name] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
-                                         std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"}}) {
-        QDir().mkpath(m_user.filePath(QString::fromLatin1(name)));
-        environment.insert(QString::fromLatin1(variable), m_user.filePath(QString::fromLatin1(name)));
-    }
-    auto *process = new QProcess;
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(entry.value(QStringLiteral("Path")));
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(program, arguments);
-    if (!process->waitForStarted(10000)) {
-        qFatal("cannot start %s", qPrintable(program));
-    }
-    m_processes << process;
-    return process;
+    return m_user.start(program, arguments, entry.value(QStringLiteral("Path")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "userprocesses.h"
+
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -14,14 +16,13 @@ class InstalledApp
 {
 public:
     InstalledApp();
-    ~InstalledApp();
 
     // The application folder, prefix/lib/lunvale.
     QString folder() const;
     QString filePath(const QString &name) const { return folder() + u'/' + name; }
 
     // What the settings panel would store.
-    void setHomePage(const QUrl &address) const;
+    void setHomePage(const QUrl &address) const { m_user.setHomePage(address); }
 
     // Started as share/applications/<id>.desktop says: its Exec, in the folder its Path names.
     QProcess *startAsDesktopEntry(const QString &id);
@@ -29,6 +30,5 @@ public:
 private:
     QTemporaryDir m_root;
     QString m_prefix; // in m_root
-    QTemporaryDir m_user;
-    QList<QProcess *> m_processes;
+    UserProcesses m_user;
 };

@@ -2,55 +2,12 @@
 
 #include "support/foldercopy.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 ShippedApp::ShippedApp()
 {
     copyFolder(QStringLiteral(LUNVALE_APP_DIR), m_app.path());
 }
 
-ShippedApp::~ShippedApp()
-{
-    for (QProcess *process : m_processes) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        delete process;
-    }
-}
-
-void ShippedApp::setHomePage(const QUrl &address) const
-{
-    const QString folder = m_user.filePath(QStringLiteral("config/InternetSettings"));
-    QDir().mkpath(folder);
-    QFile store(folder + QStringLiteral("/settings.json"));
-    if (!store.open(QIODevice::WriteOnly)) {
-        qFatal("cannot write the settings store");
-    }
-    store.write(QJsonDocument(QJsonObject{{"version", 1}, {"homePage", address.toString()}}).toJson());
-}
-
 QProcess *ShippedApp::start(const QString &program, const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto &[variable, name] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
-                                         std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"}}) {
-        QDir().mkpath(m_user.filePath(QString::fromLatin1(name)));
-        environment.insert(QString::fromLatin1(variable), m_user.filePath(QString::fromLatin1(name)));
-    }
-    auto *process = new QProcess;
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(m_app.path());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(m_app.filePath(program), arguments);
-    if (!process->waitForStarted(10000)) {
-        qFatal("cannot start %s", qPrintable(program));
-    }
-    m_processes << process;
-    return process;
+    return m_user.start(m_app.filePath(program), arguments, m_app.path());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "userprocesses.h"
+
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -12,18 +14,16 @@ class ShippedApp
 {
 public:
     ShippedApp();
-    ~ShippedApp();
 
     QString filePath(const QString &name) const { return m_app.filePath(name); }
 
     // What the settings panel would store.
-    void setHomePage(const QUrl &address) const;
+    void setHomePage(const QUrl &address) const { m_user.setHomePage(address); }
 
     // Started in the application folder, as a double-click there would, with these arguments.
     QProcess *start(const QString &program, const QStringList &arguments = {});
 
 private:
     QTemporaryDir m_app;
-    QTemporaryDir m_user;
-    QList<QProcess *> m_processes;
+    UserProcesses m_user;
 };

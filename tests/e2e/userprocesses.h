@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// Programs started as one user would run them, with settings, data and cache folders of that user's
+// own; every process still running is ended with it.
+class UserProcesses
+{
+public:
+    UserProcesses() = default;
+    ~UserProcesses();
+    UserProcesses(const UserProcesses &) = delete;
+    UserProcesses &operator=(const UserProcesses &) = delete;
+
+    // What the settings panel would store.
+    void setHomePage(const QUrl &address) const;
+
+    QProcess *start(const QString &program, const QStringList &arguments, const QString &workingFolder);
+
+private:
+    QTemporaryDir m_user;
+    QList<QProcess *> m_processes;
+};
