@@ -5,6 +5,7 @@
 
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/form1.h"
+#include "browser/window/pagetracker.h"
 #include "browser/window/windowcount.h"
 #include "platform/browsersettings.h"
 #include "platform/webengine/webview.h"
@@ -87,6 +88,33 @@ private slots:
         QVERIFY(first->close());
         QCOMPARE(app.browser.windowCount(), QString("0"));
         QCOMPARE(app.programEnds, 1);
+        QVERIFY(app.boxes.isEmpty());
+    }
+
+    // What a page does with its window goes through the window's own close and title.
+    void pageClosesItsWindowAndRetitlesIt()
+    {
+        AppFolderFixture app;
+        LocalServer server;
+        server.serve("/opener", "<title>opener</title><a id='open' href='/popup' target='_blank'>open</a>");
+        server.serve("/popup",
+                     "<title>popup</title><script>window.onload = () => setTimeout(() => "
+                     "{ document.title = 'later'; }, 0);</script>");
+        Form1 *first = app.browser.openWindow();
+        QVERIFY(loadAndWait(first->Web, server.url("/opener")));
+        first->Web->page()->runJavaScript("document.getElementById('open').click();");
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
+        QPointer<Form1> second
+            = openBrowserWindows().at(0) == first ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+
+        // The title the script sets after the load, in the load's title format.
+        QTRY_COMPARE_WITH_TIMEOUT(second->windowTitle(), browser::PageTracker::titleFor("later"), 20000);
+
+        second->Web->page()->runJavaScript("window.close();");
+        QTRY_VERIFY_WITH_TIMEOUT(!second, 20000);
+        QCOMPARE(app.browser.windowCount(), QString("1"));
+        QCOMPARE(app.programEnds, 0);
+        QVERIFY(first->isVisible());
         QVERIFY(app.boxes.isEmpty());
     }
 
