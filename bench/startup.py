@@ -3,7 +3,9 @@
 
 Each run starts one program with a fresh settings, data and cache folder, and a home page served
 here on 127.0.0.1 that reports its load event back. The programs take turns, run after run, so
-that a slow patch of the machine falls on all of them alike; the first round is a warm-up.
+that a slow patch of the machine falls on all of them alike; the first round is a warm-up. The page
+reports its own area too: the floors' windows are sized so that their page area is the browser's,
+which the browser's warm-up run reports first.
 
 Usage: startup.py BUILD_DIR [RUNS]     (needs DISPLAY, xdotool, and root for the memory figures)
 """
@@ -28,7 +30,10 @@ HOME_PAGE = b"""<!DOCTYPE html>
 <script>
 const run = new URLSearchParams(location.search).get('run');
 function report(kind, time) { fetch('/report?run=' + run + '&kind=' + kind + '&t=' + time); }
-addEventListener('load', () => report('load', Date.now()));
+addEventListener('load', () => {
+    report('load', Date.now());
+    fetch('/area?run=' + run + '&size=' + innerWidth + 'x' + innerHeight);
+});
 document.addEventListener('click', (event) => {
     report('click', performance.timeOrigin + event.timeStamp);
     window.open('/second.html?run=' + run);
@@ -52,6 +57,7 @@ class Reports:
     def __init__(self):
         self._lock = threading.Condition()
         self._times = {}
+        self.areas = {}
 
     def add(self, run, kind, millis):
         with self._lock:
@@ -76,6 +82,10 @@ def start_server(reports):
             if address.path == "/report":
                 query = urllib.parse.parse_qs(address.query)
                 reports.add(query["run"][0], query["kind"][0], float(query["t"][0]))
+                body, kind = b"", "text/plain"
+            elif address.path == "/area":
+                query = urllib.parse.parse_qs(address.query)
+                reports.areas[query["run"][0]] = query["size"][0]
                 body, kind = b"", "text/plain"
             elif address.path in ("/", "/home.html"):
                 body, kind = HOME_PAGE, "text/html; charset=utf-8"
@@ -132,6 +142,7 @@ class Program:
         self.command = command
         self.uses_settings_store = uses_settings_store
         self.figures = {"start": [], "memory": [], "anonymous": [], "new_window": [], "window_memory": []}
+        self.areas = set()
 
 
 def measure(program, run, home, tools):
@@ -166,6 +177,7 @@ def measure(program, run, home, tools):
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
         clicked = tools.reports.wait(str(run), "click", 20)
         second = tools.reports.wait(str(run), "second", 60)
+        program.areas.add(tools.reports.areas.get(str(run), "?"))
         time.sleep(2)
         both = footprint(tools.footprint, process.pid)
     finally:
@@ -198,7 +210,8 @@ def table(programs, runs):
             ("anonymous", "… of which anonymous (MiB)", None, min),
             ("new_window", "Click to new window loaded (ms)", 1.10, min),
             ("window_memory", "Memory of each further window (MiB)", None, min)]
-    lines = [f"{runs} runs per program after one warm-up; min / median / max.", "",
+    lines = [f"{runs} runs per program after one warm-up; min / median / max. Page area (CSS pixels): "
+             + ", ".join(f"{program.name} {' '.join(sorted(program.areas))}" for program in programs) + ".", "",
              "| Figure | " + " | ".join(program.name for program in programs)
              + " | Browser ÷ " + " | Browser ÷ ".join(floor.name for floor in floors) + " | Target |",
              "|---" * (len(programs) + len(floors) + 2) + "|"]
@@ -238,7 +251,9 @@ def main():
     try:
         run = 0
         for round_number in range(runs + 1):
-            for program in programs:
+            # The browser warms up first: its page area sizes the floors' windows.
+            order = programs[2:] + programs[:2] if round_number == 0 else programs
+            for program in order:
                 run += 1
                 figures = measure(program, run, home, tools)
                 print(f"round {round_number} {program.name}: " + ", ".join(
@@ -247,6 +262,10 @@ def main():
                 if round_number > 0:
                     for key, value in figures.items():
                         program.figures[key].append(value)
+                elif program is programs[2]:
+                    area = tools.reports.areas[str(run)]
+                    for floor_program in programs[:2]:
+                        floor_program.command += ["--size", area]
     finally:
         shutil.rmtree(application, ignore_errors=True)
         server.shutdown()

@@ -1,9 +1,10 @@
 // The engine floor: one web view on the given address and nothing else. The browser's start-up,
 // memory and new-window figures are measured against this program.
 //
-//   lunvale-floor [--software] ADDRESS
+//   lunvale-floor [--software] [--size WIDTHxHEIGHT] ADDRESS
 //
 // --software draws the view with Qt Quick's software scene graph instead of its default (OpenGL).
+// --size gives the view's size (1000x700 without it), so that its page area can be the browser's.
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -37,12 +38,18 @@ int main(int argc, char *argv[])
     if (arguments.removeAll(QStringLiteral("--software")) > 0) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
-    if (arguments.size() != 1) {
-        qCritical("usage: lunvale-floor [--software] ADDRESS");
+    QSize size(1000, 700);
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--size")); at >= 0 && at + 1 < arguments.size()) {
+        const QStringList parts = arguments.at(at + 1).split(u'x');
+        size = parts.size() == 2 ? QSize(parts.at(0).toInt(), parts.at(1).toInt()) : QSize();
+        arguments.remove(at, 2);
+    }
+    if (arguments.size() != 1 || size.isEmpty()) {
+        qCritical("usage: lunvale-floor [--software] [--size WIDTHxHEIGHT] ADDRESS");
         return 2;
     }
     FloorView view;
-    view.resize(1000, 700);
+    view.resize(size);
     view.load(QUrl::fromUserInput(arguments.first()));
     view.show();
     return QApplication::exec();
