@@ -94,6 +94,8 @@ QWebEngineProfile *profile()
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         // A failed load shows the browser's own short page in the product's language.
         settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        // A page opens a window only in answer to the user's click or key; a script alone gets none.
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         profile->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh;q=0.9"));
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &askWhereToSave);
         return profile;
