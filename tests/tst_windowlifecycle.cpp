@@ -16,6 +16,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <sys/stat.h>
+
 using browser::Form1;
 namespace WindowCount = browser::WindowCount;
 
@@ -276,6 +278,24 @@ private slots:
         store.write("{\"version\":1,\"homePage\":\"http://");
         store.close();
         QCOMPARE(platform::BrowserSettings::homePage(), QString());
+    }
+
+    // A pipe in place of the store would hold a reader forever: it reads as nothing set, at once,
+    // and the window opens on the start page.
+    void pipeInPlaceOfTheSettingsStoreReadsAsNothingSet()
+    {
+        AppFolderFixture app;
+        app.copyResource(QStringLiteral(":/app/start.html"), "start.html");
+        const QString store = platform::BrowserSettings::storePath();
+        QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+        QFile::remove(store);
+        QCOMPARE(mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+        QCOMPARE(platform::BrowserSettings::homePage(), QString());
+        Form1 *window = app.browser.openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationURL(),
+                                  QUrl::fromLocalFile(app.filePath("start.html")).toString(), 20000);
+        QVERIFY(app.boxes.isEmpty());
+        QVERIFY(QFile::remove(store));
     }
 };
 
