@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/resource.h>
+
 ShippedApp::ShippedApp()
 {
     copyFolder(QStringLiteral(LUNVALE_APP_DIR), m_app.path());
@@ -34,7 +36,7 @@ void ShippedApp::setHomePage(const QUrl &address) const
     store.write(QJsonDocument(QJsonObject{{"version", 1}, {"homePage", address.toString()}}).toJson());
 }
 
-QProcess *ShippedApp::start(const QString &program, const QStringList &arguments)
+QProcess *ShippedApp::start(const QString &program, const QStringList &arguments, qint64 fileSizeLimit)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto &[variable, name] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
@@ -47,6 +49,12 @@ QProcess *ShippedApp::start(const QString &program, const QStringList &arguments
     process->setWorkingDirectory(m_app.path());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
+    if (fileSizeLimit >= 0) {
+        process->setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     process->start(m_app.filePath(program), arguments);
     if (!process->waitForStarted(10000)) {
         qFatal("cannot start %s", qPrintable(program));
