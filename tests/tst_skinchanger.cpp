@@ -446,6 +446,27 @@ private slots:
         QCOMPARE(readAll(app.filePath("private.txt")), QByteArray("private words"));
     }
 
+    // A skin whose style would make every window huge is refused by the library: the preview
+    // leaves the look and the window's size as they were, instead of exhausting memory.
+    void hostileGeometryIsNotPreviewed()
+    {
+        AppFolderFixture app;
+        layOut(app);
+        app.writeFile(QStringLiteral("Vovu/huge.zav"),
+                      shippedSkin(dark) + "\n* { min-width: 20000px; min-height: 20000px; }\n");
+        const CurrentFolder started(app.path());
+        Form1 form;
+        showAndWait(&form);
+        const QSize size = form.size();
+        const QString styleSheet = qApp->styleSheet();
+        clickFile(form.File1, QStringLiteral("huge.zav"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(light)));
+        QCOMPARE(qApp->styleSheet(), styleSheet);
+        QCOMPARE(form.size(), size);
+        QVERIFY(form.File1->sizeHint().width() < 1000);
+        QVERIFY(app.boxes.isEmpty());
+    }
+
     void refreshLinkRereadsTheFolder()
     {
         AppFolderFixture app;
