@@ -249,6 +249,9 @@ private slots:
         row("settings", "disk full", "文件超出了允许的大小");
         row("copy", "pipe", "这不是一个普通文件");
         row("picture", "pipe", "这不是一个普通文件");
+        // A device that never ends.
+        row("copy", "device", "这不是一个普通文件");
+        row("picture", "device", "这不是一个普通文件");
         row("copy", "link", "这是一个链接，不是普通文件");
         row("copy", "too large", "文件过大");
         row("remove", "link", "这是一个链接，不是普通文件");
@@ -305,6 +308,8 @@ private slots:
         } else if (situation == "link") {
             QVERIFY(write(dir.filePath("elsewhere"), "x"));
             QVERIFY(QFile::link(dir.filePath("elsewhere"), target));
+        } else if (situation == "device") {
+            target = named = QStringLiteral("/dev/zero");
         } else if (situation == "too large") {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 + 1));
