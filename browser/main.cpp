@@ -5,6 +5,7 @@
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "platform/chinesetexts.h"
+#include "platform/filesystem.h"
 #include "platform/instance/runninginstance.h"
 #include "platform/webengine/scenegraphchoice.h"
 #include "platform/webengine/webengine.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::FileSystem::ignoreFileSizeSignal();
     platform::WebEngine::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorincom"));

@@ -126,8 +126,9 @@ void FileList::fill(const QString &folder, const QString &keepSelected)
     m_path = folder;
     clear();
     QStringList names;
+    // Links are not listed: neither deleting a bookmark nor copying a skin goes through one.
     const QDir::Filters filters
-        = QDir::Files | QDir::NoDotAndDotDot | (m_includesHidden ? QDir::Hidden : QDir::Filters());
+        = QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks | (m_includesHidden ? QDir::Hidden : QDir::Filters());
     for (const QFileInfo &entry : QDir(folder).entryInfoList(filters)) {
         const QString name = entry.fileName();
         if (entry.isFile() && (m_includesHidden || !name.startsWith(u'.'))

@@ -1,5 +1,6 @@
 #include "common/messagebox.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -28,11 +29,22 @@ QMessageBox::Icon toQt(Icon icon)
 
 Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
+    bool unused = false;
+    return show(text, title, buttons, icon, QString(), &unused);
+}
+
+Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon, const QString &checkBox,
+            bool *checked)
+{
+    *checked = false;
     if (responder()) {
-        return responder()(Request{text, title, buttons, icon});
+        return responder()(Request{text, title, buttons, icon, checkBox, checkBox.isEmpty() ? nullptr : checked});
     }
 
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton);
+    if (!checkBox.isEmpty()) {
+        box.setCheckBox(new QCheckBox(checkBox));
+    }
     QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     QPushButton *cancel = nullptr;
     if (buttons == Buttons::OkCancel) {
@@ -43,6 +55,7 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
     }
     box.setDefaultButton(ok);
     box.exec();
+    *checked = box.checkBox() && box.checkBox()->isChecked();
     return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
 }
 

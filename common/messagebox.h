@@ -19,10 +19,16 @@ struct Request
     QString title;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    // A check box under the text, when not empty; the box puts whether it was ticked into *checked.
+    QString checkBox;
+    bool *checked = nullptr;
 };
 using Responder = std::function<Answer(const Request &)>;
 
 Answer show(const QString &text, const QString &title, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+// The same with a check box, left unticked; *checked tells whether the user ticked it.
+Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon, const QString &checkBox,
+            bool *checked);
 
 // Lets tests answer every box without a person; an empty responder restores real boxes.
 void setResponderForTesting(Responder responder);

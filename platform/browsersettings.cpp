@@ -31,11 +31,14 @@ constexpr std::array searchEngineNames{
 // What the store holds; empty when it is missing, damaged or of another version.
 QJsonObject readStore()
 {
-    QFile file(storePath());
-    if (file.size() > largestStore || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        // A pipe or a device in place of the store would otherwise hold the program at start.
+        bytes = FileSystem::readRegularFile(storePath(), largestStore, QStringLiteral("读取设置"));
+    } catch (const common::Failure &) {
         return {};
     }
-    const QJsonObject root = QJsonDocument::fromJson(file.read(largestStore)).object();
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     if (root.value(u"version").toInt() != storeVersion) {
         return {};
     }

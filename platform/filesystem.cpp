@@ -6,12 +6,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 
 #include "common/failure.h"
 #include "platform/fileerror.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::FileSystem {
@@ -33,6 +37,118 @@ void checkWritableFolder(const QString &folder)
     }
     if (!(info.permissions() & anyWrite)) {
         throw common::Failure(QStringLiteral("文件夹 %1 是只读的").arg(folder));
+    }
+}
+
+// How much a copy holds at once, whatever the size of the file.
+constexpr qint64 copyPiece = 16 * 1024;
+
+QString tooLarge(qint64 size, qint64 largest)
+{
+    return QStringLiteral("文件过大（%1 字节，最多 %2 字节）").arg(size).arg(largest);
+}
+
+} // namespace
+
+void openRegularFile(QFile &file, const QString &path, qint64 largest, const QString &action, bool followLinks)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP && !followLinks) {
+            throw common::Failure(FileError::describe(action, path, FileError::notRegularFile(path)));
+        }
+        throw common::Failure(FileError::describe(action, path, error));
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw common::Failure(FileError::describe(action, path, error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw common::Failure(FileError::describe(action, path, FileError::notRegularFile(path)));
+    }
+    if (status.st_size > largest) {
+        ::close(fd);
+        throw common::Failure(FileError::describe(action, path, tooLarge(status.st_size, largest)));
+    }
+    // A regular file reads the same either way; the flag only mattered for the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        ::close(fd);
+        throw common::Failure(FileError::describe(action, path, error));
+    }
+}
+
+namespace {
+
+void writeAll(QFileDevice &file, const char *bytes, qint64 size, const QString &destination)
+{
+    // A short write is a failure: commit() alone can report success after one.
+    errno = 0;
+    if (file.write(bytes, size) != size) {
+        throw common::Failure(FileError::describe(QStringLiteral("写入文件"), destination, errno ? errno : EIO));
+    }
+}
+
+// The new content goes to a temporary file beside the destination, which is then renamed over it.
+// The fill writes the content, throwing on any failure; the temporary file then goes away.
+void writeReplacing(const QString &destination, const std::function<void(QFileDevice &)> &fill)
+{
+    const QString writing = QStringLiteral("写入文件");
+    const QFileInfo existing(destination);
+    if (QFile::encodeName(existing.fileName()).size() > longestName) {
+        throw common::Failure(
+            FileError::describe(writing, destination, QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
+    }
+    checkWritableFolder(existing.absolutePath());
+    if (existing.isSymLink()) {
+        // The link itself is replaced: writing through it would change a file elsewhere, which the
+        // user may not even know of.
+        QTemporaryFile file(QDir(existing.absolutePath()).filePath(QStringLiteral(".lunvale-XXXXXX")));
+        if (!file.open()) {
+            throw common::Failure(FileError::describe(writing, destination, errno));
+        }
+        fill(file);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (!file.flush() || ::fchmod(file.handle(), 0666 & ~mask) != 0 || ::fsync(file.handle()) != 0
+            || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(destination).constData())
+                != 0) {
+            throw common::Failure(FileError::describe(writing, destination, errno));
+        }
+        file.setAutoRemove(false);
+        return;
+    }
+    // A file marked read-only is not replaced, whoever runs the program.
+    if (existing.exists() && !(existing.permissions() & anyWrite)) {
+        throw common::Failure(QStringLiteral("文件 %1 是只读的，无法替换").arg(destination));
+    }
+    if (existing.isDir()) {
+        throw common::Failure(FileError::describe(writing, destination, EISDIR));
+    }
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw common::Failure(FileError::describe(writing, destination, errno));
+    }
+    try {
+        fill(file);
+        if (!file.flush()) {
+            throw common::Failure(FileError::describe(writing, destination, errno));
+        }
+    } catch (...) {
+        file.cancelWriting();
+        file.commit();
+        throw;
+    }
+    if (!file.commit()) {
+        throw common::Failure(FileError::describe(writing, destination, errno));
     }
 }
 
@@ -63,34 +179,8 @@ QString findIgnoringCase(const QString &path)
 
 void replaceAtomically(const QString &destination, const QByteArray &bytes)
 {
-    const QString writing = QStringLiteral("写入文件");
-    const QFileInfo existing(destination);
-    if (QFile::encodeName(existing.fileName()).size() > longestName) {
-        throw common::Failure(
-            FileError::describe(writing, destination, QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
-    }
-    checkWritableFolder(existing.absolutePath());
-    // A file marked read-only is not replaced, whoever runs the program.
-    if (existing.exists() && !(existing.permissions() & anyWrite)) {
-        throw common::Failure(QStringLiteral("文件 %1 是只读的，无法替换").arg(destination));
-    }
-    if (existing.isDir()) {
-        throw common::Failure(FileError::describe(writing, destination, EISDIR));
-    }
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw common::Failure(FileError::describe(writing, destination, errno));
-    }
-    // commit() alone can report success after a short write, so every step is checked here.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int error = errno;
-        file.cancelWriting();
-        file.commit();
-        throw common::Failure(FileError::describe(writing, destination, error));
-    }
-    if (!file.commit()) {
-        throw common::Failure(FileError::describe(writing, destination, errno));
-    }
+    writeReplacing(destination,
+                   [&](QFileDevice &file) { writeAll(file, bytes.constData(), bytes.size(), destination); });
 }
 
 void writeNew(const QString &destination, const QByteArray &bytes)
@@ -145,29 +235,55 @@ void syncFolder(const QString &folder)
     ::close(descriptor);
 }
 
-void copyReplacing(const QString &source, const QString &destination)
+void copyReplacing(const QString &source, const QString &destination, qint64 largest)
 {
     if (source.isEmpty()) {
         throw common::Failure(QStringLiteral("没有选择要复制的文件"));
     }
     const QString reading = QStringLiteral("读取文件");
-    if (const int error = FileError::pathError(source)) {
-        throw common::Failure(FileError::describe(reading, source, error));
-    }
-    // Anything but a regular file (a folder, a pipe, a device) could block or never end.
-    if (!QFileInfo(source).isFile()) {
-        throw common::Failure(FileError::describe(reading, source, FileError::notRegularFile(source)));
-    }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw common::Failure(FileError::describe(reading, source, errno));
-    }
+    // A link is not copied: it could reach a private file that the copy would make readable to all.
+    QFile in;
+    openRegularFile(in, source, largest, reading, false);
+    writeReplacing(destination, [&](QFileDevice &out) {
+        QByteArray piece(copyPiece, Qt::Uninitialized);
+        qint64 copied = 0;
+        for (;;) {
+            errno = 0;
+            const qint64 read = in.read(piece.data(), piece.size());
+            if (read < 0) {
+                throw common::Failure(FileError::describe(reading, source, errno ? errno : EIO));
+            }
+            if (read == 0) {
+                return;
+            }
+            // The file may have grown since it was measured.
+            copied += read;
+            if (copied > largest) {
+                throw common::Failure(FileError::describe(reading, source, tooLarge(copied, largest)));
+            }
+            writeAll(out, piece.constData(), read, destination);
+        }
+    });
+}
+
+QByteArray readRegularFile(const QString &path, qint64 largest, const QString &action)
+{
+    QFile file;
+    openRegularFile(file, path, largest, action);
     errno = 0;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        throw common::Failure(FileError::describe(reading, source, errno));
+    QByteArray bytes = file.read(largest + 1);
+    if (file.error() != QFileDevice::NoError) {
+        throw common::Failure(FileError::describe(action, path, errno ? errno : EIO));
     }
-    replaceAtomically(destination, bytes);
+    if (bytes.size() > largest) {
+        throw common::Failure(FileError::describe(action, path, tooLarge(bytes.size(), largest)));
+    }
+    return bytes;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void checkPortableName(const QString &name)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace platform {
 
 // Files as the programs read and write them: names, atomic replacement, 8-bit text.
@@ -15,6 +17,7 @@ QString findIgnoringCase(const QString &path);
 
 // Writes the bytes to a temporary file beside the destination and renames it over the
 // destination, so a failure part-way leaves the old file whole and no partial file behind.
+// A destination that is a symbolic link is itself replaced; what it points to is never written.
 void replaceAtomically(const QString &destination, const QByteArray &bytes);
 
 // Writes a new file the same way, through a temporary file renamed into place, but never over an
@@ -25,8 +28,24 @@ void writeNew(const QString &destination, const QByteArray &bytes);
 // Waits until everything written to the folder's file system is on the disk.
 void syncFolder(const QString &folder);
 
-// Copies a file over another the same way. An empty or missing source is a failure.
-void copyReplacing(const QString &source, const QString &destination);
+// Copies a regular file over another the same way, a piece at a time. An empty or missing source,
+// a link, anything but a regular file, or one larger than the given number of bytes is a failure,
+// told before anything is read.
+void copyReplacing(const QString &source, const QString &destination, qint64 largest);
+
+// Opens a path for reading only when it is a regular file of at most the given size. The open
+// never waits: a pipe without a writer or a device would otherwise hold the program forever.
+// Without followLinks, a symbolic link is refused rather than read through. The action names the
+// step in the failure's text.
+void openRegularFile(QFile &file, const QString &path, qint64 largest, const QString &action, bool followLinks = true);
+
+// The whole of a regular file of at most the given size. A pipe, a device or a folder is a failure
+// at once, never a wait; so is a larger file. The action names the step in the failure's text.
+QByteArray readRegularFile(const QString &path, qint64 largest, const QString &action);
+
+// A write past the process's file size limit fails like any other write instead of ending the
+// process, so that the step's own error handling tells it and the old file stays.
+void ignoreFileSizeSignal();
 
 // Names must stay valid on the system the programs were made for, and never reach another folder:
 // \ / : * ? " < > | and control characters are refused, as are "." and "..".

@@ -27,7 +27,20 @@ bool sameName(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-QString findProgram(const QString &name)
+// Our own programs come only from beside the running program, as the skin library does: one of
+// the same name on the search path or in the current folder could be anybody's.
+// A full path names its program and is taken as it is.
+QString findOwnProgram(const QString &name)
+{
+    const QString beside = QFileInfo(name).isAbsolute() ? name : common::ApplicationFolder::separatorJoin(name);
+    if (QFileInfo(beside).isAbsolute() && QFileInfo(beside).isFile() && QFileInfo(beside).isExecutable()) {
+        return beside;
+    }
+    throw common::Failure(QStringLiteral("找不到程序“%1”").arg(name));
+}
+
+// The desktop's own tools: one put beside the program takes their place, else the search path's.
+QString findSystemTool(const QString &name)
 {
     const QString beside = common::ApplicationFolder::separatorJoin(name);
     if (QFileInfo(beside).isFile() && QFileInfo(beside).isExecutable()) {
@@ -86,14 +99,14 @@ Launch resolve(const QString &commandLine)
     // The system's Internet Options panel is a small program of ours beside the browser.
     if (sameName(program, "RunDll32.exe") && arguments.size() == 2
         && sameName(arguments.at(0), "shell32.dll,Control_RunDLL") && sameName(arguments.at(1), "inetcpl.cpl")) {
-        return {findProgram(internetOptionsProgram()), {}};
+        return {findOwnProgram(internetOptionsProgram()), {}};
     }
     // "cmd.exe /c start ADDRESS" hands the address to the desktop's default browser.
     if (sameName(program, "cmd.exe") && arguments.size() == 3 && sameName(arguments.at(0), "/c")
         && sameName(arguments.at(1), "start")) {
-        return {findProgram(QStringLiteral("xdg-open")), {arguments.at(2)}};
+        return {findSystemTool(QStringLiteral("xdg-open")), {arguments.at(2)}};
     }
-    return {findProgram(program), arguments};
+    return {findOwnProgram(program), arguments};
 }
 
 namespace {
@@ -126,7 +139,7 @@ void start(const QString &commandLine, WindowState)
 
 void openWithDesktop(const QString &pathOrAddress)
 {
-    run({findProgram(QStringLiteral("xdg-open")), {pathOrAddress}});
+    run({findSystemTool(QStringLiteral("xdg-open")), {pathOrAddress}});
 }
 
 void setLauncherForTesting(std::function<void(const Launch &)> launcher)

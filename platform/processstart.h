@@ -9,8 +9,9 @@ namespace platform {
 
 // Starts a program from a command line written for the system the programs were made for, without a
 // shell and without waiting. The command lines that name that system's own tools are mapped onto
-// this system's counterparts; any other program is looked for beside the running program first,
-// then on the search path.
+// this system's counterparts, looked for beside the running program first, then on the search path;
+// any other program is one of ours and is started only from beside the running program (or from
+// the full path given), never found on the search path or in the current folder.
 namespace ProcessStart {
 
 enum class WindowState { Normal, Hidden };

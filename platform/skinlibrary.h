@@ -12,6 +12,9 @@ public:
     // The library is loaded only from this full path, never through a search.
     explicit SkinLibrary(QString libraryPath);
 
+    // The largest skin file the library takes; anything larger is refused before it is read.
+    static constexpr qint64 largestSkinFile = 64 * 1024;
+
     // The one binding of the library file of this name in the application folder.
     static SkinLibrary &besideProgram(const QString &fileName);
 

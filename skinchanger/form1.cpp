@@ -155,7 +155,7 @@ void Form1::previewChosenSkin()
 void Form1::makeChosenSkinCurrent()
 {
     ErrorPolicy::messageBox(QStringLiteral("错误"), common::MessageBox::Icon::None, [this] {
-        platform::FileSystem::copyReplacing(Text1->text(), Text2->text());
+        platform::FileSystem::copyReplacing(Text1->text(), Text2->text(), platform::SkinLibrary::largestSkinFile);
         common::MessageBox::show(QStringLiteral("皮肤更换成功！软件重启后生效"), QStringLiteral("提示"),
                                  common::MessageBox::Buttons::Ok);
     });

@@ -413,7 +413,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("long"), 20000);
         QCOMPARE(server.requests.value(0).size(), path.size());
         QCOMPARE(server.requests.value(0), path);
-        QCOMPARE(m_window->URLtxt->text().size(), address.size());
+        // The field takes the address when the load completes, which may come after the title.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->URLtxt->text().size(), address.size(), 20000);
         QCOMPARE(m_window->URLtxt->text(), address);
 
         // The page tracker writes the address the page reports.

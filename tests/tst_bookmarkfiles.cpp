@@ -165,6 +165,43 @@ private slots:
         QVERIFY(!QFile::exists(app.filePath("收藏/x.html")));
         QVERIFY(QDir(app.filePath("收藏/inner")).exists());
     }
+
+    // A bookmark file that is a link to a file elsewhere: saving the bookmark replaces the link
+    // with a file of its own, and whatever the link pointed to stays as it was.
+    void saveReplacesALinkNeverWritesThroughIt_data()
+    {
+        QTest::addColumn<QString>("linkTarget");
+        QTest::newRow("link to a file elsewhere") << "private.txt";
+        QTest::newRow("link to nothing") << "nothing-here.txt";
+        QTest::newRow("link to a read-only file") << "read-only.txt";
+    }
+
+    void saveReplacesALinkNeverWritesThroughIt()
+    {
+        QFETCH(QString, linkTarget);
+        AppFolderFixture app;
+        QVERIFY(QDir(app.path()).mkdir("收藏"));
+        app.writeFile("private.txt", "private words");
+        app.writeFile("read-only.txt", "kept");
+        QVERIFY(QFile::setPermissions(app.filePath("read-only.txt"), QFile::ReadOwner));
+        QVERIFY(QFile::link(app.filePath(linkTarget), app.filePath("收藏/ab.html")));
+
+        BookmarkFiles::writeBookmark("ab", BookmarkFiles::refreshLine("http://127.0.0.1/x?y=1"));
+
+        const QFileInfo saved(app.filePath("收藏/ab.html"));
+        QVERIFY(!saved.isSymLink());
+        QVERIFY(saved.isFile());
+        QCOMPARE(readAll(saved.filePath()), readAll(QFINDTESTDATA("fixtures/bookmarks/ascii.html")));
+        QCOMPARE(readAll(app.filePath("private.txt")), QByteArray("private words"));
+        QCOMPARE(readAll(app.filePath("read-only.txt")), QByteArray("kept"));
+        QVERIFY(!QFile::exists(app.filePath("nothing-here.txt")));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(app.filePath("收藏")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"ab.html"});
+        // Saved as any new file is: readable by others as the user's mask allows.
+        QVERIFY(saved.permissions() & QFile::ReadOwner);
+        QVERIFY(saved.permissions() & QFile::WriteOwner);
+    }
 };
 
 LUNVALE_TEST_MAIN(TestBookmarkFiles)

@@ -82,6 +82,30 @@ private slots:
         QVERIFY(app.boxes.isEmpty());
         QDir::setCurrent(previousFolder);
     }
+
+    // A current skin whose rules would make every window 20000 pixels square is refused: windows
+    // open in the look and at the size they had, instead of exhausting memory.
+    void skinThatWouldMakeWindowsHugeIsRefused()
+    {
+        AppFolderFixture app;
+        const QString previousFolder = QDir::currentPath();
+        QDir::setCurrent(app.path());
+        QVERIFY(QFile::copy(QStringLiteral(ZAVSKIN_LIBRARY_FILE), app.filePath("Vovu.dll")));
+        useSkin(app, "清新蓝.zav");
+        auto before = std::make_unique<Form1>(app.browser);
+        const QImage lightLook = look(*before);
+        QVERIFY(!lightLook.isNull());
+
+        QFile skin(QStringLiteral(ZAVSKIN_SKINS_FOLDER "/夜空黑.zav"));
+        QVERIFY(skin.open(QIODevice::ReadOnly));
+        app.writeFile("Vovu.zav", skin.readAll() + "\n* { min-width: 20000px; min-height: 20000px; }\n");
+        auto hostile = std::make_unique<Form1>(app.browser);
+        QCOMPARE(look(*hostile), lightLook);
+        QCOMPARE(hostile->size(), QSize(900, 600));
+        QVERIFY(hostile->minimumSizeHint().width() < 2000 && hostile->minimumSizeHint().height() < 2000);
+        QVERIFY(app.boxes.isEmpty());
+        QDir::setCurrent(previousFolder);
+    }
 };
 
 LUNVALE_TEST_MAIN(TestBrowserSkin)

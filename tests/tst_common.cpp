@@ -248,6 +248,12 @@ private slots:
         row("write", "disk full", "文件超出了允许的大小");
         row("settings", "disk full", "文件超出了允许的大小");
         row("copy", "pipe", "这不是一个普通文件");
+        row("picture", "pipe", "这不是一个普通文件");
+        // A device that never ends.
+        row("copy", "device", "这不是一个普通文件");
+        row("picture", "device", "这不是一个普通文件");
+        row("copy", "link", "这是一个链接，不是普通文件");
+        row("copy", "too large", "文件过大");
         row("remove", "link", "这是一个链接，不是普通文件");
         row("library", "no entry point", "没有入口 Skin_AttachEx");
         row("library", "not a library", "这不是可用的库文件");
@@ -302,6 +308,11 @@ private slots:
         } else if (situation == "link") {
             QVERIFY(write(dir.filePath("elsewhere"), "x"));
             QVERIFY(QFile::link(dir.filePath("elsewhere"), target));
+        } else if (situation == "device") {
+            target = named = QStringLiteral("/dev/zero");
+        } else if (situation == "too large") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 + 1));
         } else if (situation == "no entry point") {
             target = named = QStringLiteral(NOENTRY_LIBRARY_FILE);
         } else if (situation == "not a library" || situation == "not a picture") {
@@ -314,7 +325,7 @@ private slots:
         QString description;
         try {
             if (operation == "copy") {
-                platform::FileSystem::copyReplacing(target, dir.filePath("copy"));
+                platform::FileSystem::copyReplacing(target, dir.filePath("copy"), 64 * 1024);
             } else if (operation == "write") {
                 platform::FileSystem::replaceAtomically(target, QByteArray(64 * 1024, 'x'));
             } else if (operation == "remove") {

@@ -9,6 +9,7 @@
 #include "browser/window/form1.h"
 #include "platform/webengine/webview.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -195,6 +196,55 @@ private slots:
         QCOMPARE(m_app->boxes[0].buttons, common::MessageBox::Buttons::Ok);
         QCOMPARE(m_app->boxes[1].text, QString("继续吗？"));
         QCOMPARE(m_app->boxes[1].buttons, common::MessageBox::Buttons::OkCancel);
+    }
+
+    // A page that asks in a loop: from its second dialog on, the box offers to block the page's
+    // dialogs; once ticked, the page's alerts, confirms and prompts get no box until it loads again.
+    void dialogLoopCanBeBlockedUntilThePageLoadsAgain_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("block ticked") << true << 2 << "done false null";
+        QTest::newRow("not ticked") << false << 21 << "done true 无名";
+    }
+
+    void dialogLoopCanBeBlockedUntilThePageLoadsAgain()
+    {
+        QFETCH(bool, tick);
+        QFETCH(int, boxes);
+        QFETCH(QString, title);
+        LocalServer server;
+        server.serve("/loop",
+                     "<html><head><title>asking</title></head><body><script>"
+                     "window.onload = () => { for (let i = 0; i < 20; ++i) alert('第' + i + '次');"
+                     "document.title = 'done ' + confirm('继续吗？') + ' ' + prompt('名字', '无名'); };"
+                     "</script></body></html>");
+        DialogAnswerer person("pagePrompt", [](QDialog *dialog) {
+            // The prompt offers the block too; left unticked here.
+            auto *block = dialog->findChild<QCheckBox *>("blockDialogs");
+            QVERIFY(block && block->isVisible() && !block->isChecked());
+            QCOMPARE(block->text(), QString("阻止此页面再显示对话框"));
+            static_cast<QInputDialog *>(dialog)->accept();
+        });
+        m_app->tickCheckBox = tick;
+        load(server.url("/loop"), title);
+        QCOMPARE(m_app->boxes.size(), boxes);
+        QCOMPARE(person.shown, tick ? 0 : 1);
+        QCOMPARE(m_app->boxes[0].checkBox, QString());
+        for (qsizetype i = 1; i < m_app->boxes.size(); ++i) {
+            QCOMPARE(m_app->boxes[i].checkBox, QString("阻止此页面再显示对话框"));
+        }
+
+        // Loaded again, the page may ask again, and the block is offered from its second box anew.
+        m_app->boxes.clear();
+        m_app->tickCheckBox = true;
+        m_window->Web->Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->boxes.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("done false null"), 20000);
+        QCOMPARE(m_app->boxes.size(), 2);
+        QCOMPARE(m_app->boxes[0].checkBox, QString());
+        QCOMPARE(m_app->boxes[1].checkBox, QString("阻止此页面再显示对话框"));
     }
 
     void promptIsAnswered()

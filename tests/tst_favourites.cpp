@@ -429,6 +429,9 @@ private slots:
             m_app->writeFile(QString("收藏/") + name, "x");
         }
         QVERIFY(QDir(favourites()).mkdir("folder.html"));
+        // A link is no bookmark of the user's: delete would refuse it, so it is not listed.
+        m_app->writeFile("private.html", "private");
+        QVERIFY(QFile::link(m_app->filePath("private.html"), favourites("linked.html")));
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
         // A name beginning with "." is a bookmark too: a page title may begin so.
         QCOMPARE(listed(), (QStringList{".hidden.html", "Page1.HTML", "page9.html", "page10.html"}));

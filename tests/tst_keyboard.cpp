@@ -76,6 +76,8 @@ class TestKeyboard : public QObject
         window->Web->Navigate(m_server->url(path).toString());
         QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationName(), title, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->Web->isLoading(), 20000);
+        // The address field shows the page's address once the load is complete.
+        QTRY_COMPARE_WITH_TIMEOUT(window->URLtxt->text(), m_server->url(path).toString(), 20000);
     }
 
     // Keys go where a person's keys go: to the widget with the focus in the active window.

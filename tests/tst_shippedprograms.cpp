@@ -270,6 +270,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pixelsOf(newLook, nightWindow) > 1000, slow);
     }
 
+    // Under `ulimit -f 1` the skin changer's write fails: it says so and keeps the current skin,
+    // where the limit's signal would otherwise end it without a word.
+    void fileSizeLimitIsToldAndKeepsTheCurrentSkin()
+    {
+        ShippedApp app;
+        const QString night = app.filePath(QStringLiteral("Vovu/夜空黑.zav"));
+        for (const QString &name : QDir(app.filePath(QStringLiteral("Vovu"))).entryList(QDir::Files)) {
+            if (app.filePath(QStringLiteral("Vovu/") + name) != night) {
+                QVERIFY(QFile::remove(app.filePath(QStringLiteral("Vovu/") + name)));
+            }
+        }
+        const QByteArray current = readAll(app.filePath(QStringLiteral("Vovu.zav")));
+        QVERIFY(readAll(night).size() > 1024);
+
+        QProcess *changer = app.start(QStringLiteral("Vovu.exe"), {}, 1024);
+        const QString &caption = skinChangerCaption;
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(changer, caption).isEmpty(), slow);
+        const XDisplay::Window form = windowsTitled(changer, caption).first();
+        x.click(form.geometry.topLeft() + QPoint(58, 32));
+        x.click(form.geometry.topLeft() + QPoint(300, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(changer, QStringLiteral("错误")).size() == 1, slow);
+        QCOMPARE(changer->state(), QProcess::Running);
+        QCOMPARE(readAll(app.filePath(QStringLiteral("Vovu.zav"))), current);
+        QCOMPARE(QFileInfo(app.filePath(QStringLiteral("Vovu.zav")))
+                     .dir()
+                     .entryList({QStringLiteral("*Vovu.zav*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("Vovu.zav")});
+        x.pressKey(windowsTitled(changer, QStringLiteral("错误")).first(), QStringLiteral("Return"));
+        x.askToClose(form);
+        QVERIFY(changer->waitForFinished(slow));
+        QCOMPARE(changer->exitStatus(), QProcess::NormalExit);
+    }
+
     void desktopEntriesStartTheProgramsInTheCurrentSkin()
     {
         LocalServer server;

@@ -1,5 +1,6 @@
 #include "support/appfolderfixture.h"
 #include "support/filecontent.h"
+#include "support/filesizelimit.h"
 #include "support/testmain.h"
 
 #include "common/applicationfolder.h"
@@ -19,6 +20,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+
+#include <optional>
+#include <sys/stat.h>
 
 namespace MessageBox = common::MessageBox;
 using common::FileList;
@@ -339,6 +343,9 @@ private slots:
         app.writeFile(QStringLiteral("Vovu/README"), "no extension");
         app.writeFile(QStringLiteral("Vovu/.hidden.zav"), shippedSkin(dark));
         QVERIFY(QDir(app.path()).mkpath(QStringLiteral("Vovu/folder.zav")));
+        // A link is not listed: its skin would not be copied.
+        QVERIFY(
+            QFile::link(app.filePath(QStringLiteral("Vovu/") + dark), app.filePath(QStringLiteral("Vovu/link.zav"))));
         Form1 form;
         showAndWait(&form);
         // In the order of the product's language: Chinese names by their reading, then the others.
@@ -359,6 +366,105 @@ private slots:
         QCOMPARE(form.Text1->text(), app.filePath(QStringLiteral("Vovu/") + green));
         QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(green)));
         QCOMPARE(app.boxes.size(), 1);
+    }
+
+    // What the user chose turns out to be, or becomes before the confirm, something that must not
+    // become the current skin: the confirm says why, and the current skin stays byte for byte.
+    void hostileChoiceKeepsTheCurrentSkin_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("3 GB file") << "huge"
+                                   << "文件过大";
+        QTest::newRow("one byte over what the library takes") << "just over"
+                                                              << "文件过大";
+        QTest::newRow("replaced by a link to a private file") << "link"
+                                                              << "这是一个链接，不是普通文件";
+        QTest::newRow("replaced by a pipe") << "pipe"
+                                            << "这不是一个普通文件";
+        QTest::newRow("file size limit of one block") << "size limit"
+                                                      << "文件超出了允许的大小";
+    }
+
+    void hostileChoiceKeepsTheCurrentSkin()
+    {
+        QFETCH(QString, attack);
+        QFETCH(QString, cause);
+        AppFolderFixture app;
+        layOut(app);
+        app.writeFile("private.txt", "private words");
+        const QString chosen = app.filePath(QStringLiteral("Vovu/") + dark);
+        Form1 form;
+        showAndWait(&form);
+        clickFile(form.File1, dark);
+        QCOMPARE(form.Text1->text(), chosen);
+
+        if (attack == "huge" || attack == "just over") {
+            // A sparse file: as large as it says, without filling the disk.
+            QFile file(chosen);
+            QVERIFY(file.resize(attack == "huge" ? 3LL * 1024 * 1024 * 1024 : 64 * 1024 + 1));
+        } else if (attack == "link") {
+            QVERIFY(QFile::remove(chosen));
+            QVERIFY(QFile::link(app.filePath("private.txt"), chosen));
+        } else if (attack == "pipe") {
+            QVERIFY(QFile::remove(chosen));
+            QCOMPARE(mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+        }
+        {
+            std::optional<FileSizeLimit> limit;
+            if (attack == "size limit") {
+                limit.emplace(1);
+            }
+            QTest::mouseClick(form.Command1, Qt::LeftButton);
+        }
+
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes[0].title, QStringLiteral("错误"));
+        QVERIFY2(app.boxes[0].text.contains(cause), qPrintable(app.boxes[0].text));
+        QCOMPARE(readAll(app.filePath(QStringLiteral("Vovu.zav"))), shippedSkin(light));
+        QCOMPARE(QDir(app.path()).entryList({QStringLiteral("*Vovu*")}, QDir::AllEntries | QDir::Hidden),
+                 (QStringList{QStringLiteral("Vovu"), QStringLiteral("Vovu.zav")}));
+        QVERIFY(form.isVisible());
+    }
+
+    // A current skin that is a link elsewhere is replaced by the new skin; what it pointed to stays.
+    void currentSkinLinkIsReplacedNotWrittenThrough()
+    {
+        AppFolderFixture app;
+        layOut(app);
+        app.writeFile("private.txt", "private words");
+        QVERIFY(QFile::remove(app.filePath("Vovu.zav")));
+        QVERIFY(QFile::link(app.filePath("private.txt"), app.filePath("Vovu.zav")));
+        Form1 form;
+        showAndWait(&form);
+        clickFile(form.File1, dark);
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes[0].text, QStringLiteral("皮肤更换成功！软件重启后生效"));
+        QVERIFY(!QFileInfo(app.filePath("Vovu.zav")).isSymLink());
+        QCOMPARE(readAll(app.filePath("Vovu.zav")), shippedSkin(dark));
+        QCOMPARE(readAll(app.filePath("private.txt")), QByteArray("private words"));
+    }
+
+    // A skin whose style would make every window huge is refused by the library: the preview
+    // leaves the look and the window's size as they were, instead of exhausting memory.
+    void hostileGeometryIsNotPreviewed()
+    {
+        AppFolderFixture app;
+        layOut(app);
+        app.writeFile(QStringLiteral("Vovu/huge.zav"),
+                      shippedSkin(dark) + "\n* { min-width: 20000px; min-height: 20000px; }\n");
+        const CurrentFolder started(app.path());
+        Form1 form;
+        showAndWait(&form);
+        const QSize size = form.size();
+        const QString styleSheet = qApp->styleSheet();
+        clickFile(form.File1, QStringLiteral("huge.zav"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(light)));
+        QCOMPARE(qApp->styleSheet(), styleSheet);
+        QCOMPARE(form.size(), size);
+        QVERIFY(form.File1->sizeHint().width() < 1000);
+        QVERIFY(app.boxes.isEmpty());
     }
 
     void refreshLinkRereadsTheFolder()

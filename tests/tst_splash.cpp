@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <sys/stat.h>
 
 using browser::Form1;
 using browser::Form2;
@@ -187,23 +189,30 @@ private slots:
     void badPictureGivesTheMessageOnceAfterTheWindowOpened_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("present");
-        QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("not a picture") << QByteArray("just some text, no picture at all") << true;
-        QTest::newRow("truncated") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) << true;
-        QTest::newRow("enormous dimensions") << pngHeaderClaiming(100000, 100000) << true;
-        QTest::newRow("enormous dimensions, JPEG") << jpegHeaderClaiming(60000, 60000) << true;
-        QTest::newRow("JPEG cut short after its frame header") << jpegHeaderClaiming(8, 8).left(200) << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << QByteArray() << "missing";
+        QTest::newRow("empty") << QByteArray() << "file";
+        QTest::newRow("not a picture") << QByteArray("just some text, no picture at all") << "file";
+        QTest::newRow("truncated") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) << "file";
+        QTest::newRow("enormous dimensions") << pngHeaderClaiming(100000, 100000) << "file";
+        QTest::newRow("enormous dimensions, JPEG") << jpegHeaderClaiming(60000, 60000) << "file";
+        QTest::newRow("JPEG cut short after its frame header") << jpegHeaderClaiming(8, 8).left(200) << "file";
+        // Reading a pipe that nobody writes would wait forever.
+        QTest::newRow("a pipe") << QByteArray() << "pipe";
+        QTest::newRow("a folder") << QByteArray() << "folder";
     }
 
     void badPictureGivesTheMessageOnceAfterTheWindowOpened()
     {
         QFETCH(QByteArray, content);
-        QFETCH(bool, present);
+        QFETCH(QString, kind);
         AppFolderFixture app;
-        if (present) {
+        if (kind == "file") {
             app.writeFile("Logo.jpg", content);
+        } else if (kind == "pipe") {
+            QCOMPARE(mkfifo(QFile::encodeName(app.filePath("Logo.jpg")).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(app.path()).mkdir("Logo.jpg"));
         }
         int windowsWhenAsked = -1;
         common::MessageBox::setResponderForTesting([&](const common::MessageBox::Request &request) {

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -261,6 +262,46 @@ private slots:
         QVERIFY(m_app->boxes.isEmpty());
         QCOMPARE(m_launches.size(), 1);
         QCOMPARE(m_launches[0].program, m_app->filePath("Vovu.exe"));
+    }
+
+    // A program of the same name on the search path or in the current folder is not ours: with
+    // none beside the browser, nothing starts, and the settings panel's missing-program box shows.
+    void programsAreNeverTakenFromThePathOrTheCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("skin changer") << "pf"
+                                      << "Vovu.exe" << false;
+        QTest::newRow("settings panel") << "SHEzhi"
+                                        << "InternetOptions" << true;
+    }
+
+    void programsAreNeverTakenFromThePathOrTheCurrentFolder()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, program);
+        QFETCH(bool, told);
+        QTemporaryDir elsewhere;
+        const QString planted = elsewhere.filePath(program);
+        QFile file(planted);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") > 0);
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        const QString current = QDir::currentPath();
+        qputenv("PATH", QFile::encodeName(elsewhere.path()) + ":" + path);
+        QDir::setCurrent(elsewhere.path());
+        chooseFromMenu(m_window->pictures.Moreml, item);
+        QDir::setCurrent(current);
+        qputenv("PATH", path);
+
+        QVERIFY(m_launches.isEmpty());
+        QCOMPARE(m_app->boxes.size(), told ? 1 : 0);
+        if (told) {
+            QVERIFY2(m_app->boxes[0].text.contains(QStringLiteral("找不到程序“InternetOptions”")),
+                     qPrintable(m_app->boxes[0].text));
+        }
     }
 
     void optionsOpenTheSettingsPanel()

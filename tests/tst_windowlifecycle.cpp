@@ -11,9 +11,13 @@
 #include "platform/webengine/webview.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <sys/stat.h>
 
 using browser::Form1;
 namespace WindowCount = browser::WindowCount;
@@ -25,6 +29,39 @@ bool loadAndWait(platform::WebView *web, const QUrl &url)
     web->Navigate(url.toString());
     return complete.wait(20000);
 }
+
+// The widget of the page that takes the user's mouse and keys.
+QWidget *pageInput(platform::WebView *web)
+{
+    return web->findChild<QWebEngineView *>()->focusProxy();
+}
+
+// A real click of the user's at the page's top left corner, where the tests' pages put their link.
+void clickInPage(platform::WebView *web, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(pageInput(web), button, {}, QPoint(20, 20));
+}
+
+browser::Form1 *otherWindowThan(browser::Form1 *first)
+{
+    const QList<browser::Form1 *> windows = openBrowserWindows();
+    return windows.at(0) == first ? windows.at(1) : windows.at(0);
+}
+
+// The page is drawn and takes input: the engine drops clicks that come before its first frame.
+bool readyForInput(browser::Form1 *window)
+{
+    if (!QTest::qWaitForWindowExposed(window)) {
+        return false;
+    }
+    QSignalSpy painted(window->Web->page(), &QWebEnginePage::titleChanged);
+    window->Web->page()->runJavaScript(
+        "requestAnimationFrame(() => requestAnimationFrame(() => { document.title += ' drawn'; }));");
+    return painted.wait(20000);
+}
+
+// A link over the whole top left corner, so that a click there is certain to land on it.
+const QByteArray bigLinkStyle = "<style>body{margin:0} a{display:block;width:300px;height:200px}</style>";
 } // namespace
 
 class TestWindowLifecycle : public QObject
@@ -64,19 +101,19 @@ private slots:
         AppFolderFixture app;
         LocalServer server;
         server.serve("/opener",
-                     "<html><head><title>opener</title></head><body>"
-                     "<a id='open' href='/popup' target='_blank'>open</a></body></html>");
+                     "<html><head><title>opener</title>" + bigLinkStyle
+                         + "</head><body><a id='open' href='/popup' target='_blank'>open</a></body></html>");
         server.serve("/popup", "<html><head><title>popup</title></head><body>new window</body></html>");
 
         Form1 *first = app.browser.openWindow();
         QCOMPARE(app.browser.windowCount(), QString("1"));
         QVERIFY(loadAndWait(first->Web, server.url("/opener")));
+        QVERIFY(readyForInput(first));
 
-        first->Web->page()->runJavaScript("document.getElementById('open').click();");
+        clickInPage(first->Web);
         QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
         QCOMPARE(app.browser.windowCount(), QString("2"));
-        QPointer<Form1> second
-            = openBrowserWindows().at(0) == first ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+        QPointer<Form1> second = otherWindowThan(first);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationURL(), server.url("/popup").toString(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("popup"), 20000);
         QVERIFY(second->isMaximized());
@@ -96,13 +133,14 @@ private slots:
     {
         AppFolderFixture app;
         LocalServer server;
-        server.serve("/opener", "<title>opener</title><a id='open' href='/popup' target='_blank'>open</a>");
+        server.serve("/opener", "<title>opener</title>" + bigLinkStyle + "<a href='/popup' target='_blank'>open</a>");
         server.serve("/popup",
                      "<title>popup</title><script>window.onload = () => setTimeout(() => "
                      "{ document.title = 'later'; }, 0);</script>");
         Form1 *first = app.browser.openWindow();
         QVERIFY(loadAndWait(first->Web, server.url("/opener")));
-        first->Web->page()->runJavaScript("document.getElementById('open').click();");
+        QVERIFY(readyForInput(first));
+        clickInPage(first->Web);
         QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
         QPointer<Form1> second
             = openBrowserWindows().at(0) == first ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
@@ -116,6 +154,104 @@ private slots:
         QCOMPARE(app.programEnds, 0);
         QVERIFY(first->isVisible());
         QVERIFY(app.boxes.isEmpty());
+    }
+
+    // A page's script alone gets no window, however it asks: no window, no request, no box.
+    void scriptWithoutTheUserGetsNoWindow_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("window.open in a loop on load")
+            << QByteArray("for (let i = 0; i < 20; ++i) { if (window.open('/popup' + i)) opened++; }");
+        QTest::newRow("target=_blank link clicked by the script")
+            << QByteArray("const a = document.createElement('a'); a.href = '/popup'; a.target = '_blank';"
+                          "document.body.appendChild(a); a.click();");
+        QTest::newRow("window.open from a timer") << QByteArray("await new Promise(done => setTimeout(done, 0));"
+                                                                "if (window.open('/popup')) opened++;");
+    }
+
+    void scriptWithoutTheUserGetsNoWindow()
+    {
+        QFETCH(QByteArray, script);
+        AppFolderFixture app;
+        LocalServer server;
+        // The page says what it got, then asks for a last page: when that comes, the script has run.
+        server.serve("/storm",
+                     "<html><head><title>storm</title></head><body><script>(async () => { let opened = 0;" + script
+                         + "document.title = 'opened ' + opened; fetch('/sentinel'); })();"
+                           "</script></body></html>");
+        server.serve("/sentinel", "done", "text/plain");
+        for (int i = 0; i < 20; ++i) {
+            server.serve(QStringLiteral("/popup%1").arg(i), "<html><title>popup</title></html>");
+        }
+        server.serve("/popup", "<html><title>popup</title></html>");
+
+        Form1 *first = app.browser.openWindow();
+        QVERIFY(loadAndWait(first->Web, server.url("/storm")));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains("/sentinel"), 20000);
+        QCOMPARE(first->Web->LocationName(), QString("opened 0"));
+
+        // A click of the user's after the storm opens its one window, so any window of the storm
+        // would have come before it.
+        server.serve("/clicked",
+                     "<html><head><title>clicked</title>" + bigLinkStyle
+                         + "</head><body><a href='/popup' target='_blank'>open</a></body></html>");
+        QVERIFY(loadAndWait(first->Web, server.url("/clicked")));
+        QVERIFY(readyForInput(first));
+        clickInPage(first->Web);
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherWindowThan(first)->Web->LocationName(), QString("popup"), 20000);
+        QCOMPARE(openBrowserWindows().size(), 2);
+        QCOMPARE(app.browser.windowCount(), QString("2"));
+        QCOMPARE(server.requests.count("/popup"), 1);
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(!server.requests.contains(QStringLiteral("/popup%1").arg(i)));
+        }
+        QVERIFY(app.boxes.isEmpty());
+    }
+
+    // A click on a button whose handler calls window.open opens exactly one window.
+    void clickOnAScriptButtonOpensOneWindow()
+    {
+        AppFolderFixture app;
+        LocalServer server;
+        server.serve("/button",
+                     "<html><head><title>button</title>" + bigLinkStyle
+                         + "</head><body><a href='#' onclick=\"window.open('/popup'); return false;\">"
+                           "open</a></body></html>");
+        server.serve("/popup", "<html><title>popup</title></html>");
+
+        Form1 *first = app.browser.openWindow();
+        QVERIFY(loadAndWait(first->Web, server.url("/button")));
+        QVERIFY(readyForInput(first));
+        clickInPage(first->Web);
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherWindowThan(first)->Web->LocationName(), QString("popup"), 20000);
+        QCOMPARE(openBrowserWindows().size(), 2);
+        QCOMPARE(server.requests.count("/popup"), 1);
+    }
+
+    void contextMenuOpensTheLinkInANewWindow()
+    {
+        AppFolderFixture app;
+        LocalServer server;
+        server.serve("/menu",
+                     "<html><head><title>menu</title>" + bigLinkStyle
+                         + "</head><body><a href='/popup'>open</a></body></html>");
+        server.serve("/popup", "<html><title>popup</title></html>");
+
+        Form1 *first = app.browser.openWindow();
+        QVERIFY(loadAndWait(first->Web, server.url("/menu")));
+        QVERIFY(readyForInput(first));
+        clickInPage(first->Web, Qt::RightButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()), 20000);
+        QAction *inNewWindow
+            = first->Web->findChild<QWebEngineView *>()->pageAction(QWebEnginePage::OpenLinkInNewWindow);
+        QVERIFY(menu->actions().contains(inNewWindow));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(inNewWindow).center());
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherWindowThan(first)->Web->LocationName(), QString("popup"), 20000);
+        QCOMPARE(first->Web->LocationURL(), server.url("/menu").toString());
     }
 
     void lastOfThreeClosesEndsTheProgram_data()
@@ -171,6 +307,24 @@ private slots:
         store.write("{\"version\":1,\"homePage\":\"http://");
         store.close();
         QCOMPARE(platform::BrowserSettings::homePage(), QString());
+    }
+
+    // A pipe in place of the store would hold a reader forever: it reads as nothing set, at once,
+    // and the window opens on the start page.
+    void pipeInPlaceOfTheSettingsStoreReadsAsNothingSet()
+    {
+        AppFolderFixture app;
+        app.copyResource(QStringLiteral(":/app/start.html"), "start.html");
+        const QString store = platform::BrowserSettings::storePath();
+        QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+        QFile::remove(store);
+        QCOMPARE(mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+        QCOMPARE(platform::BrowserSettings::homePage(), QString());
+        Form1 *window = app.browser.openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationURL(),
+                                  QUrl::fromLocalFile(app.filePath("start.html")).toString(), 20000);
+        QVERIFY(app.boxes.isEmpty());
+        QVERIFY(QFile::remove(store));
     }
 };
 

@@ -190,6 +190,21 @@ private slots:
             bigStyle += "QPushButton { color: #ff0000; }\n";
         }
         row("oversized style", withStyle(bigStyle), Status::BadStyle);
+        // Valid style text that would make every window huge enough to exhaust memory.
+        row("huge minimum size on everything", withStyle("* { min-width: 20000px; min-height: 20000px; }"),
+            Status::BadStyle);
+        row("huge width in points", withStyle("QWidget { width: 9000pt; }"), Status::BadStyle);
+        row("huge height without a unit", withStyle("QPushButton { min-height: 5000; }"), Status::BadStyle);
+        row("huge font", withStyle("* { font-size: 2000px; }"), Status::BadStyle);
+        row("huge font in the shorthand", withStyle("* { font: bold 900pt \"Noto Sans\"; }"), Status::BadStyle);
+        row("huge padding", withStyle("QLabel { padding: 1px 1px 1px 3000px; }"), Status::BadStyle);
+        row("huge negative margin", withStyle("QLabel { margin-left: -30000px; }"), Status::BadStyle);
+        row("huge border among colours", withStyle("QFrame { border: 20000px solid #ffffff; }"), Status::BadStyle);
+        row("huge spacing", withStyle("QMenu { spacing: 400px; }"), Status::BadStyle);
+        row("huge icons", withStyle("QPushButton { icon-size: 10000px; }"), Status::BadStyle);
+        row("huge length in em", withStyle("QPushButton { max-height: 500em; }"), Status::BadStyle);
+        row("exponent", withStyle("QPushButton { min-width: 1e9px; }"), Status::BadStyle);
+        row("unknown unit", withStyle("QPushButton { min-width: 900mm; }"), Status::BadStyle);
     }
 
     void hostileFilesChangeNothing()
@@ -250,6 +265,14 @@ private slots:
             replaced(goodSkin, "[palette]", "# a comment\n\n  [Palette]  \n\t# another"), "windowText", "WINDOWTEXT")
                                                        << style;
         QTest::newRow("no style section") << goodSkin.left(goodSkin.indexOf("[style]")) << QString();
+        // Lengths a desktop look needs pass, and so do numbers that are not lengths.
+        const QString lengths = QStringLiteral(
+            "QPushButton { min-width: 256px; min-height: 2em; padding: 3px 10px; margin: -4px; border: 64px solid "
+            "#123456; "
+            "border-radius: 4px; icon-size: 32px; font: 75 12pt \"SimSun-18030\"; font-weight: 900; }\n"
+            "QLabel { font-size: 72pt; color: rgb(255, 255, 255); "
+            "background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1000, stop: 0 #ffffff, stop: 1 #000000); }\n");
+        QTest::newRow("lengths within bounds") << withStyle(lengths.toUtf8()) << lengths;
     }
 
     void goodFilesGiveTheirColours()

@@ -3,8 +3,9 @@
 //
 //   lunvale-zavfuzz SKINS_FOLDER [ROUNDS] [SEED]
 //
-// Exits with 1 at the first input that gives an internal error or an accepted skin without its
-// name or palette, and leaves that input in zavfuzz-finding.zav.
+// Exits with 1 at the first input that gives an internal error, an accepted skin without its
+// name or palette, or an accepted skin that makes a small window huge, and leaves that input in
+// zavfuzz-finding.zav.
 
 #include "platform/zavskin/zavskin.h"
 #include "support/zavmutator.h"
@@ -13,6 +14,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -26,6 +31,18 @@ int report(const QByteArray &input, const char *what)
     }
     std::fprintf(stderr, "lunvale-zavfuzz: %s; the input is in zavfuzz-finding.zav\n", what);
     return 1;
+}
+
+// A small window of the kinds of controls the programs have, laid out under the applied skin.
+bool staysSmall()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("标签")));
+    layout->addWidget(new QLineEdit);
+    layout->addWidget(new QPushButton(QStringLiteral("确定")));
+    window.adjustSize();
+    return window.width() <= 4096 && window.height() <= 4096;
 }
 
 } // namespace
@@ -67,6 +84,9 @@ int main(int argc, char *argv[])
             }
             if (zavskin::apply(parsed.skin) != zavskin::Status::Ok) {
                 return report(input, "an accepted skin could not be applied");
+            }
+            if (!staysSmall()) {
+                return report(input, "an accepted skin makes a small window huge");
             }
         } else if (parsed.status == zavskin::Status::Internal) {
             return report(input, "internal error");

@@ -9,6 +9,7 @@
 #include <QImageReader>
 
 #include <cerrno>
+#include <limits>
 
 namespace browser {
 
@@ -75,7 +76,16 @@ QString cannotRead(const QImageReader &reader, const QString &path)
 QImage readSplashPicture(const QString &path, const QSize &shownSize)
 {
     const QString found = platform::FileSystem::findIgnoringCase(path);
-    QImageReader reader(found);
+    // A pipe or a device in place of the picture is told at once, never waited on.
+    QFile file(found);
+    if (found.startsWith(u':')) {
+        // The program's own picture, built in.
+        file.open(QIODevice::ReadOnly);
+    } else {
+        platform::FileSystem::openRegularFile(file, found, std::numeric_limits<qint64>::max(),
+                                              QStringLiteral("读取图片"));
+    }
+    QImageReader reader(&file);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid()) {
         throw common::Failure(cannotRead(reader, found));

@@ -2,6 +2,7 @@
 
 #include "common/messagebox.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -20,21 +21,57 @@ QString titleFrom(const QUrl &origin)
     return host.isEmpty() ? QStringLiteral("网页消息") : QStringLiteral("来自 %1 的网页消息").arg(host);
 }
 
+const QString blockText = QStringLiteral("阻止此页面再显示对话框");
+
+common::MessageBox::Answer ask(const QUrl &origin, const QString &message, common::MessageBox::Buttons buttons,
+                               Limit &limit)
+{
+    bool blockChosen = false;
+    const common::MessageBox::Answer answer
+        = common::MessageBox::show(message, titleFrom(origin), buttons, common::MessageBox::Icon::None,
+                                   limit.offersBlock() ? blockText : QString(), &blockChosen);
+    limit.closed(blockChosen);
+    return answer;
+}
+
 } // namespace
 
-void alert(QWidget *, const QUrl &origin, const QString &message)
+bool Limit::offersBlock() const
 {
-    common::MessageBox::show(message, titleFrom(origin));
+    return m_sinceLastClosed.isValid() && !m_sinceLastClosed.hasExpired(loopingWithinMs);
 }
 
-bool confirm(QWidget *, const QUrl &origin, const QString &message)
+void Limit::closed(bool blockChosen)
 {
-    return common::MessageBox::show(message, titleFrom(origin), common::MessageBox::Buttons::OkCancel)
-        == common::MessageBox::Answer::Ok;
+    m_blocked = m_blocked || blockChosen;
+    m_sinceLastClosed.start();
 }
 
-bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const QString &suggested, QString *answer)
+void Limit::reset()
 {
+    m_blocked = false;
+    m_sinceLastClosed.invalidate();
+}
+
+void alert(QWidget *, const QUrl &origin, const QString &message, Limit &limit)
+{
+    if (!limit.blocked()) {
+        ask(origin, message, common::MessageBox::Buttons::Ok, limit);
+    }
+}
+
+bool confirm(QWidget *, const QUrl &origin, const QString &message, Limit &limit)
+{
+    return !limit.blocked()
+        && ask(origin, message, common::MessageBox::Buttons::OkCancel, limit) == common::MessageBox::Answer::Ok;
+}
+
+bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const QString &suggested, QString *answer,
+            Limit &limit)
+{
+    if (limit.blocked()) {
+        return false;
+    }
     QInputDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("pagePrompt"));
     dialog.setWindowTitle(titleFrom(origin));
@@ -42,7 +79,17 @@ bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const Q
     dialog.setTextValue(suggested);
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
-    if (dialog.exec() != QDialog::Accepted) {
+    QCheckBox *block = nullptr;
+    dialog.sizeHint();
+    // The dialog lays out its label, field and buttons once its texts are set; the offer goes above the buttons.
+    if (auto *layout = qobject_cast<QVBoxLayout *>(dialog.layout()); layout && limit.offersBlock()) {
+        block = new QCheckBox(blockText);
+        block->setObjectName(QStringLiteral("blockDialogs"));
+        layout->insertWidget(layout->count() - 1, block);
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    limit.closed(block && block->isChecked());
+    if (!accepted) {
         return false;
     }
     *answer = dialog.textValue();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 
@@ -11,10 +12,31 @@ namespace platform {
 // confirm and prompt, and the question whether to go on to a site whose certificate is not good.
 namespace PageDialogs {
 
-void alert(QWidget *parent, const QUrl &origin, const QString &message);
-bool confirm(QWidget *parent, const QUrl &origin, const QString &message);
+// One page's run of dialogs. A page that asks again soon after its last dialog closed may be
+// looping; from then on the box offers to block the page's dialogs, until the page goes elsewhere.
+class Limit
+{
+public:
+    bool blocked() const { return m_blocked; }
+    // Whether the dialog about to show offers the block.
+    bool offersBlock() const;
+    void closed(bool blockChosen);
+    // The page went elsewhere: a fresh start.
+    void reset();
+
+private:
+    QElapsedTimer m_sinceLastClosed;
+    bool m_blocked = false;
+};
+
+inline constexpr qint64 loopingWithinMs = 5000;
+
+// A blocked page's alert returns at once, its confirm and prompt as cancelled.
+void alert(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit);
+bool confirm(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit);
 // False when the user cancels; *answer is then left alone.
-bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const QString &suggested, QString *answer);
+bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const QString &suggested, QString *answer,
+            Limit &limit);
 
 struct CertificateProblem
 {

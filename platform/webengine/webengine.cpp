@@ -96,6 +96,8 @@ QWebEngineProfile *profile()
         settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         // A page may show a video or a game full screen, in answer to the user's own action.
         settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        // A page opens a window only in answer to the user's click or key; a script alone gets none.
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         profile->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh;q=0.9"));
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &askWhereToSave);
         return profile;

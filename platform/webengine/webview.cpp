@@ -73,23 +73,25 @@ public:
         : QWebEnginePage(WebEngine::profile(), owner)
         , m_owner(owner)
     {
+        // A block chosen in a page's dialog lasts until the page goes elsewhere.
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogs.reset(); });
     }
 
 protected:
     void javaScriptAlert(const QUrl &origin, const QString &message) override
     {
-        PageDialogs::alert(m_owner->window(), origin, message);
+        PageDialogs::alert(m_owner->window(), origin, message, m_dialogs);
     }
 
     bool javaScriptConfirm(const QUrl &origin, const QString &message) override
     {
-        return PageDialogs::confirm(m_owner->window(), origin, message);
+        return PageDialogs::confirm(m_owner->window(), origin, message, m_dialogs);
     }
 
     bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &suggested,
                           QString *answer) override
     {
-        return PageDialogs::prompt(m_owner->window(), origin, message, suggested, answer);
+        return PageDialogs::prompt(m_owner->window(), origin, message, suggested, answer, m_dialogs);
     }
 
     QWebEnginePage *createWindow(WebWindowType) override
@@ -105,6 +107,7 @@ protected:
 
 private:
     WebView *m_owner;
+    PageDialogs::Limit m_dialogs;
 };
 
 QString certificateProblem(QWebEngineCertificateError::Type type)

@@ -94,6 +94,62 @@ std::optional<Parsed> checkBytes(QByteArrayView bytes)
     return std::nullopt;
 }
 
+// Every length a skin sets is held to a size that a desktop window could sensibly have: a rule such
+// as "* { min-width: 20000px }" is valid style text, yet makes every window huge enough to exhaust
+// memory. Colours, weights and the like are not lengths and are not looked at.
+bool setsGeometry(const QString &property)
+{
+    static const QRegularExpression geometry(
+        QStringLiteral("^(?:(?:min-|max-)?(?:width|height)|(?:padding|margin)(?:-(?:top|right|bottom|left))?"
+                       "|border(?:-(?:top|right|bottom|left))?(?:-(?:width|radius))?"
+                       "|border-(?:top|bottom)-(?:left|right)-radius|border-radius|outline(?:-width|-radius)?"
+                       "|spacing|icon-size|font|font-size|top|right|bottom|left)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return geometry.match(property).hasMatch();
+}
+
+std::optional<QString> checkLengths(const QString &property, QString value)
+{
+    if (!setsGeometry(property)) {
+        return std::nullopt;
+    }
+    // Colours and quoted names carry numbers that are not lengths.
+    static const QRegularExpression notLengths(QStringLiteral("\"[^\"]*\"|'[^']*'|#[0-9A-Za-z]*|\\b(?:rgba?|hsva?|hsla?"
+                                                              "|q(?:linear|radial|conical)gradient)\\s*\\([^)]*\\)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    value.replace(notLengths, QStringLiteral(" "));
+    static const QRegularExpression number(QStringLiteral("(?<![\\w.\\-])-?(\\d+(?:\\.\\d*)?|\\.\\d+)([A-Za-z%]*)"));
+    const bool isFont = property.startsWith(QLatin1String("font"), Qt::CaseInsensitive);
+    static const QRegularExpression box(QStringLiteral("^(?:padding|margin|border|outline|spacing)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const int pixels = isFont ? maxFontPixels : box.match(property).hasMatch() ? maxBoxPixels : maxLengthPixels;
+    for (QRegularExpressionMatchIterator it = number.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double amount = m.captured(1).toDouble();
+        const QString unit = m.captured(2).toLower();
+        // The limit in each unit, near enough in pixels at the usual 96 dots an inch.
+        double limit = 0;
+        if (unit.isEmpty()) {
+            // A plain number in the font shorthand is a weight; elsewhere it is pixels.
+            limit = property.compare(QLatin1String("font"), Qt::CaseInsensitive) == 0 ? 1000 : pixels;
+        } else if (unit == u"px") {
+            limit = pixels;
+        } else if (unit == u"pt") {
+            limit = pixels * 3 / 4;
+        } else if (unit == u"em" || unit == u"ex") {
+            limit = pixels / 16;
+        } else {
+            return QStringLiteral("unknown unit in %1: %2").arg(property, m.captured().left(40));
+        }
+        if (amount > limit) {
+            return QStringLiteral("%1 is too large: %2 (at most %3%4)")
+                .arg(property, m.captured().left(40), QString::number(limit),
+                     unit.isEmpty() ? QStringLiteral("px") : unit);
+        }
+    }
+    return std::nullopt;
+}
+
 // The style section is handed to Qt as it is, so it is held to a plain shape of rules, and may not
 // reach outside the file (pictures, imports) or set widget properties.
 std::optional<QString> checkStyle(const QString &style)
@@ -109,8 +165,12 @@ std::optional<QString> checkStyle(const QString &style)
     const auto checkDeclaration = [](const QString &text) -> std::optional<QString> {
         static const QRegularExpression shape(QStringLiteral("^[A-Za-z][A-Za-z-]*\\s*:\\s*\\S"));
         const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty() || shape.match(trimmed).hasMatch()) {
+        if (trimmed.isEmpty()) {
             return std::nullopt;
+        }
+        if (shape.match(trimmed).hasMatch()) {
+            const qsizetype colon = trimmed.indexOf(u':');
+            return checkLengths(trimmed.left(colon).trimmed(), trimmed.mid(colon + 1));
         }
         return QStringLiteral("not a declaration: %1").arg(trimmed.left(40));
     };

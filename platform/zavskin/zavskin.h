@@ -37,6 +37,12 @@ inline constexpr qsizetype maxLineBytes = 1024;
 inline constexpr qsizetype maxStyleBytes = 32 * 1024;
 inline constexpr qsizetype maxNameLength = 64;
 inline constexpr qsizetype maxPathBytes = 16 * 1024;
+// The largest lengths a style rule may set, in pixels: widths, heights and icons; then padding,
+// margins, borders and spacing, which add up in widgets inside widgets.
+inline constexpr int maxLengthPixels = 256;
+inline constexpr int maxBoxPixels = 64;
+// The largest font a style rule may set, in pixels (72 points).
+inline constexpr int maxFontPixels = 96;
 
 struct Skin
 {

@@ -20,8 +20,9 @@ public:
     // What the settings panel would store.
     void setHomePage(const QUrl &address) const { m_user.setHomePage(address); }
 
-    // Started in the application folder, as a double-click there would, with these arguments.
-    QProcess *start(const QString &program, const QStringList &arguments = {});
+    // Started in the application folder, as a double-click there would, with these arguments;
+    // with a limit on the size of the files it writes, in bytes, as `ulimit -f` sets.
+    QProcess *start(const QString &program, const QStringList &arguments = {}, qint64 fileSizeLimit = -1);
 
 private:
     QTemporaryDir m_app;

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include <sys/resource.h>
+
 UserProcesses::~UserProcesses()
 {
     for (QProcess *process : m_processes) {
@@ -30,7 +32,8 @@ void UserProcesses::setHomePage(const QUrl &address) const
     store.write(QJsonDocument(QJsonObject{{"version", 1}, {"homePage", address.toString()}}).toJson());
 }
 
-QProcess *UserProcesses::start(const QString &program, const QStringList &arguments, const QString &workingFolder)
+QProcess *UserProcesses::start(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                               qint64 fileSizeLimit)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto &[variable, name] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
@@ -43,6 +46,12 @@ QProcess *UserProcesses::start(const QString &program, const QStringList &argume
     process->setWorkingDirectory(workingFolder);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
+    if (fileSizeLimit >= 0) {
+        process->setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     process->start(program, arguments);
     if (!process->waitForStarted(10000)) {
         qFatal("cannot start %s", qPrintable(program));

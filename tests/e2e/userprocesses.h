@@ -20,7 +20,9 @@ public:
     // What the settings panel would store.
     void setHomePage(const QUrl &address) const;
 
-    QProcess *start(const QString &program, const QStringList &arguments, const QString &workingFolder);
+    // With a limit on the size of the files it writes, in bytes, as `ulimit -f` sets, unless negative.
+    QProcess *start(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                    qint64 fileSizeLimit = -1);
 
 private:
     QTemporaryDir m_user;

@@ -10,6 +10,10 @@ AppFolderFixture::AppFolderFixture()
     common::ApplicationFolder::setPathForTesting(m_dir.path());
     common::MessageBox::setResponderForTesting([this](const common::MessageBox::Request &request) {
         boxes.append(request);
+        boxes.last().checked = nullptr;
+        if (request.checked) {
+            *request.checked = tickCheckBox;
+        }
         return answer;
     });
     common::ProgramEnd::setHandlerForTesting([this](int) { ++programEnds; });

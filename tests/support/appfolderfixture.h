@@ -22,6 +22,8 @@ public:
 
     QList<common::MessageBox::Request> boxes;
     common::MessageBox::Answer answer = common::MessageBox::Answer::Ok;
+    // Whether the answer ticks the box's check box, when it has one.
+    bool tickCheckBox = false;
     int programEnds = 0;
 
     // The owner of the browser windows that a test opens; gone with the fixture.

@@ -16,9 +16,10 @@ RequestRecorder::~RequestRecorder()
 
 void RequestRecorder::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    // A page the browser makes itself (a failed load's page) is no request of the page's.
+    // The page the browser shows for a failed load comes from a data: address: it is no request,
+    // and one for a load of an earlier test may come late, into a later test's record.
     if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-        && info.requestUrl().scheme() != u"data") {
+        && info.requestUrl().scheme() != QLatin1String("data")) {
         QMutexLocker lock(&m_mutex);
         m_pages.append(info.requestUrl());
     }

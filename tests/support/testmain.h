@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/chinesetexts.h"
+#include "platform/filesystem.h"
 #include "platform/webengine/scenegraphchoice.h"
 #include "platform/webengine/webengine.h"
 
@@ -13,6 +14,7 @@
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         QStandardPaths::setTestModeEnabled(true);                                                                      \
+        platform::FileSystem::ignoreFileSizeSignal();                                                                  \
         platform::WebEngine::prepareApplication();                                                                     \
         QApplication app(argc, argv);                                                                                  \
         platform::useChineseTexts();                                                                                   \
