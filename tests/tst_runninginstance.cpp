@@ -134,6 +134,14 @@ private slots:
             wrongMagic += body;
         }
         QTest::newRow("not one of ours") << wrongMagic;
+        {
+            // Our own kind of message, claiming two billion addresses in eight bytes.
+            QByteArray body;
+            QDataStream(&body, QIODevice::WriteOnly) << quint32(0x4c564131) << quint32(0x7fffffff);
+            QByteArray claims;
+            QDataStream(&claims, QIODevice::WriteOnly) << quint32(body.size());
+            QTest::newRow("claims more addresses than it holds") << claims + body;
+        }
         QTest::newRow("garbage") << QByteArray("\x00\x00\x00\x08"
                                                "garbage!",
                                                12);

@@ -46,9 +46,22 @@ std::optional<QStringList> decodeMessage(const QByteArray &body)
     QDataStream in(body);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
+    quint32 count = 0;
+    in >> magic >> count;
+    // The list is read an address at a time: a count taken on trust would have the whole list
+    // reserved first, however many the message claims. Each address takes at least four bytes.
+    constexpr qint64 smallestAddress = sizeof(quint32);
+    if (in.status() != QDataStream::Ok || magic != messageMagic
+        || qint64(count) > (body.size() - in.device()->pos()) / smallestAddress) {
+        return std::nullopt;
+    }
     QStringList addresses;
-    in >> magic >> addresses;
-    if (in.status() != QDataStream::Ok || magic != messageMagic || !in.atEnd()) {
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString address;
+        in >> address;
+        addresses << address;
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd()) {
         return std::nullopt;
     }
     return addresses;

@@ -6,6 +6,7 @@ session with the desktop's accessibility bus, its tree read back over AT-SPI.
 """
 
 import argparse
+import json
 import os
 import shutil
 import signal
@@ -40,14 +41,36 @@ def wait_for(condition, what, timeout=60):
     raise AssertionError(f"gave up waiting for {what}")
 
 
-def browser_frame():
+def dump_window():
+    """The browser window's children as the accessibility bus has them, as JSON on standard output.
+    Run in a process of its own for each look: the binding keeps what it read first, and would not see
+    a window that registers later."""
     desktop = pyatspi.Registry.getDesktop(0)
     for application in desktop:
-        if application is not None and application.name == "Quorincom":
-            for child in application:
-                if child is not None and child.getRole() == pyatspi.ROLE_FRAME and child.childCount > 0:
-                    return child
-    return None
+        if application is None or application.name != "Quorincom":
+            continue
+        for frame in application:
+            if frame is None or frame.getRole() != pyatspi.ROLE_FRAME or frame.childCount == 0:
+                continue
+            children = []
+            for child in frame:
+                if child is None:
+                    continue
+                try:
+                    action = child.queryAction()
+                    actions = [action.getName(i).lower() for i in range(action.nActions)]
+                except NotImplementedError:
+                    actions = []
+                children.append({"name": child.name, "role": child.getRoleName(), "actions": actions,
+                                 "visible": child.getState().contains(pyatspi.STATE_VISIBLE)})
+            print(json.dumps(children))
+            return
+
+
+def browser_window():
+    result = subprocess.run(["/usr/bin/python3", os.path.abspath(__file__), "--dump"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, timeout=30)
+    return json.loads(result.stdout) if result.stdout.strip() else None
 
 
 class BrowserWindowOverAtSpi(unittest.TestCase):
@@ -59,46 +82,48 @@ class BrowserWindowOverAtSpi(unittest.TestCase):
         shutil.copytree(APP, app, symlinks=True)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=cls.folder,
                            XDG_RUNTIME_DIR=cls.folder)
+        cls.output = open(os.path.join(cls.folder, "browser.log"), "w+")
         cls.browser = subprocess.Popen([os.path.join(app, "Quorincom")], cwd=app, env=environment,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cls.frame = wait_for(browser_frame, "the browser window on the accessibility bus")
+                                       stdout=cls.output, stderr=subprocess.STDOUT)
+        try:
+            cls.children = wait_for(browser_window, "the browser window on the accessibility bus")
+        except AssertionError:
+            cls.output.seek(0)
+            print(cls.output.read()[-4000:], file=sys.stderr)
+            cls.tearDownClass()
+            raise
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.kill()
         cls.browser.wait()
+        cls.output.close()
         os.kill(cls.bus, signal.SIGTERM)
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def children(self):
-        return [child for child in self.frame if child is not None]
-
     def test_toolbar_buttons_are_named_push_buttons_that_press(self):
-        buttons = {}
-        for child in self.children():
-            if child.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-                buttons[child.name] = child
+        buttons = {child["name"]: child for child in self.children if child["role"] == "push button"}
         self.assertEqual(set(buttons), TOOLBAR_BUTTONS)
         for name, button in buttons.items():
-            action = button.queryAction()
-            names = {action.getName(i).lower() for i in range(action.nActions)}
-            self.assertIn("press", names, name)
+            self.assertIn("press", button["actions"], name)
 
     def test_address_field_and_progress_bar_are_named(self):
-        roles = {child.name: child.getRole() for child in self.children()}
-        self.assertEqual(roles.get("地址"), pyatspi.ROLE_TEXT)
-        self.assertEqual(roles.get("加载进度"), pyatspi.ROLE_PROGRESS_BAR)
+        roles = {child["name"]: child["role"] for child in self.children}
+        self.assertEqual(roles.get("地址"), "text")
+        self.assertEqual(roles.get("加载进度"), "progress bar")
 
     def test_nothing_unnamed_or_hidden_is_exposed(self):
-        for child in self.children():
-            if child.getRole() in (pyatspi.ROLE_FILLER, pyatspi.ROLE_LABEL, pyatspi.ROLE_PANEL):
-                self.assertTrue(child.name, f"an unnamed {child.getRoleName()}")
-            self.assertTrue(child.getState().contains(pyatspi.STATE_VISIBLE),
-                            f"a hidden {child.getRoleName()} '{child.name}'")
+        for child in self.children:
+            if child["role"] in ("filler", "label", "panel"):
+                self.assertTrue(child["name"], f"an unnamed {child['role']}")
+            self.assertTrue(child["visible"], f"a hidden {child['role']} '{child['name']}'")
 
 
 def main():
     global APP
+    if sys.argv[1:] == ["--dump"]:
+        dump_window()
+        return
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     options, rest = parser.parse_known_args()
