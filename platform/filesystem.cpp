@@ -40,6 +40,16 @@ void checkWritableFolder(const QString &folder)
     }
 }
 
+// A name the file system takes, with the temporary file beside it, in a folder that may be written.
+void checkDestination(const QFileInfo &destination)
+{
+    if (QFile::encodeName(destination.fileName()).size() > longestName) {
+        throw common::Failure(FileError::describe(QStringLiteral("写入文件"), destination.filePath(),
+                                                  QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
+    }
+    checkWritableFolder(destination.absolutePath());
+}
+
 // How much a copy holds at once, whatever the size of the file.
 constexpr qint64 copyPiece = 16 * 1024;
 
@@ -103,11 +113,7 @@ void writeReplacing(const QString &destination, const std::function<void(QFileDe
 {
     const QString writing = QStringLiteral("写入文件");
     const QFileInfo existing(destination);
-    if (QFile::encodeName(existing.fileName()).size() > longestName) {
-        throw common::Failure(
-            FileError::describe(writing, destination, QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
-    }
-    checkWritableFolder(existing.absolutePath());
+    checkDestination(existing);
     if (existing.isSymLink()) {
         // The link itself is replaced: writing through it would change a file elsewhere, which the
         // user may not even know of.
@@ -187,11 +193,7 @@ void writeNew(const QString &destination, const QByteArray &bytes)
 {
     const QString writing = QStringLiteral("写入文件");
     const QFileInfo info(destination);
-    if (QFile::encodeName(info.fileName()).size() > longestName) {
-        throw common::Failure(
-            FileError::describe(writing, destination, QStringLiteral("文件名过长（最多 %1 字节）").arg(longestName)));
-    }
-    checkWritableFolder(info.absolutePath());
+    checkDestination(info);
     if (info.exists() || info.isSymLink()) {
         throw common::Failure(FileError::describe(writing, destination, EEXIST));
     }

@@ -25,11 +25,39 @@ constexpr std::array zoomSteps{0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
 } // namespace
 
+// One filter for every window, on the application: a filter per window would have every event of
+// the program pass through as many filters as there are windows.
+class WindowInputFilter : public QObject
+{
+public:
+    static void install()
+    {
+        static WindowInputFilter *const filter = [] {
+            auto *made = new WindowInputFilter;
+            made->setParent(qApp);
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        (void)filter;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress)
+            || !watched->isWidgetType()) {
+            return false;
+        }
+        auto *shortcuts = static_cast<QWidget *>(watched)->window()->findChild<KeyboardShortcuts *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        return shortcuts && shortcuts->answer(watched, event);
+    }
+};
+
 KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     : QObject(window)
     , m_window(window)
     , m_browser(browser)
-    , m_findBox(new FindBox(window->Web, window))
 {
     using common::ErrorPolicy::passToTopLevel;
     platform::WebView *web = window->Web;
@@ -53,9 +81,9 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     on(QKeySequence(Qt::CTRL | Qt::Key_D), [this, web] {
         common::ErrorPolicy::continueOnError({[this, web] { m_browser.favourites()->showAddDialogFor(web); }});
     });
-    on(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBox->open(); });
-    on(QKeySequence(Qt::Key_F3), [this] { m_findBox->findNext(); });
-    on(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m_findBox->findPrevious(); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { findBox()->open(); });
+    on(QKeySequence(Qt::Key_F3), [this] { findBox()->findNext(); });
+    on(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findBox()->findPrevious(); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
         on(keys, [web] { web->setZoomFactor(zoomIn(web->zoomFactor())); });
     }
@@ -69,8 +97,15 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
             toggleFullScreen();
         }
     });
-    // The mouse's back and forward buttons, wherever they are pressed in this window.
-    qApp->installEventFilter(this);
+    WindowInputFilter::install();
+}
+
+FindBox *KeyboardShortcuts::findBox()
+{
+    if (!m_findBox) {
+        m_findBox = new FindBox(m_window->Web, m_window);
+    }
+    return m_findBox;
 }
 
 void KeyboardShortcuts::on(const QKeySequence &keys, const std::function<void()> &command)
@@ -95,7 +130,7 @@ qreal KeyboardShortcuts::zoomOut(qreal factor)
 
 void KeyboardShortcuts::escape()
 {
-    if (m_findBox->isVisible()) {
+    if (m_findBox && m_findBox->isVisible()) {
         m_findBox->hide();
     } else if (m_window->isFullScreen()) {
         toggleFullScreen();
@@ -114,10 +149,9 @@ void KeyboardShortcuts::toggleFullScreen()
     }
 }
 
-bool KeyboardShortcuts::eventFilter(QObject *watched, QEvent *event)
+bool KeyboardShortcuts::answer(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == m_window) {
+    if (event->type() == QEvent::MouseButtonPress) {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
             button == Qt::BackButton ? m_window->commands()->back() : m_window->commands()->forward();

@@ -18,23 +18,24 @@ class KeyboardShortcuts : public QObject
 public:
     KeyboardShortcuts(Form1 *window, Browser &browser);
 
-    FindBox *findBox() const { return m_findBox; }
+    // Made when first asked for: most windows never search.
+    FindBox *findBox();
 
     // The zoom steps the keys walk through.
     static qreal zoomIn(qreal factor);
     static qreal zoomOut(qreal factor);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    friend class WindowInputFilter;
+    // The mouse's back and forward buttons anywhere in the window, and an Esc no one else wanted.
+    bool answer(QObject *watched, QEvent *event);
     void on(const QKeySequence &keys, const std::function<void()> &command);
     void escape();
     void toggleFullScreen();
 
     Form1 *m_window;
     Browser &m_browser;
-    FindBox *m_findBox;
+    FindBox *m_findBox = nullptr;
 };
 
 } // namespace browser

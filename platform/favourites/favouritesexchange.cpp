@@ -258,7 +258,8 @@ QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
         } else {
             database.setDatabaseName(copy);
             if (!database.open()) {
-                failure = QStringLiteral("数据库无法打开（%1）").arg(database.lastError().text());
+                // The driver's own words are English and name nothing a user can act on.
+                failure = QStringLiteral("数据库无法打开，可能已损坏或正被占用");
             } else {
                 QSqlQuery query(database);
                 query.setForwardOnly(true);
@@ -274,8 +275,7 @@ QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
                     }
                 }
                 if (query.lastError().isValid()) {
-                    failure = QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库（%1）")
-                                  .arg(query.lastError().databaseText());
+                    failure = QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
                 }
                 database.close();
             }

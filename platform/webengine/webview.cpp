@@ -155,14 +155,12 @@ QString startPagePath()
     return common::ApplicationFolder::separatorJoin(QStringLiteral("start.html"));
 }
 
-} // namespace
-
-namespace {
 WebView::PrintChooser &printChooser()
 {
     static WebView::PrintChooser chooser;
     return chooser;
 }
+
 } // namespace
 
 struct WebView::Private
@@ -229,14 +227,10 @@ WebView::WebView(QWidget *parent)
         emit PrintFinished(printed);
     });
     connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool) {
-        // A reload commits no new address; and a new page may come with a new widget that draws it,
-        // which takes the focus over only if the page still has it.
+        // A reload commits no new address, so its focus comes here; after a commit, only when the user
+        // has not put the keyboard elsewhere meanwhile.
         const QWidget *focused = QApplication::focusWidget();
         if (d->focusOnCommit && (!d->committed || !focused || focused == d->view || d->view->isAncestorOf(focused))) {
-            // Told afresh, so that the widget drawing the new page knows it has the keyboard.
-            if (focused && d->view->isAncestorOf(focused)) {
-                d->view->clearFocus();
-            }
             d->view->setFocus(Qt::OtherFocusReason);
         }
         d->focusOnCommit = false;
