@@ -3,8 +3,12 @@
 #include "support/testmain.h"
 
 #include "platform/webengine/scenegraphchoice.h"
+#include "platform/webengine/webview.h"
 
+#include <QFile>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QWebEnginePage>
 
 namespace SceneGraphChoice = platform::SceneGraphChoice;
 
@@ -50,7 +54,26 @@ private slots:
         }
         if (!QFileInfo::exists(QStringLiteral("/dev/dri")) && !QFileInfo::exists(QStringLiteral("/dev/nvidia0"))) {
             QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+            // Decided before the application object: the engine's start-up context loaded no
+            // OpenGL driver, and programs started from here see the environment unchanged.
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            QVERIFY(maps.open(QIODevice::ReadOnly));
+            const QByteArray mapped = maps.readAll();
+            QVERIFY2(!mapped.contains("_dri.so") && !mapped.contains("libLLVM"), "an OpenGL driver is loaded");
+            QVERIFY(!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
         }
+    }
+
+    // Drawn in software without OpenGL, a page still shows.
+    void pageDrawnWithoutOpenGl()
+    {
+        platform::WebView view;
+        view.resize(300, 200);
+        QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+        view.page()->setHtml(QStringLiteral("<body style='margin:0;background:rgb(255,0,0)'><p>红</p></body>"));
+        view.show();
+        QVERIFY(loaded.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(view.grab().toImage().pixelColor(150, 150), QColor(255, 0, 0), 20000);
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <utility>
+
 namespace platform::SceneGraphChoice {
 
 namespace {
@@ -36,16 +38,43 @@ QString openGlRenderer()
     return renderer;
 }
 
+bool userChose()
+{
+    return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+}
+
 Facts factsOfThisMachine()
 {
     Facts facts;
-    facts.userChose = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    facts.userChose = userChose();
     facts.graphicsDevice = graphicsDevicePresent();
     // Making a context costs time at every start; without a device there is nothing to ask.
     if (!facts.userChose && facts.graphicsDevice) {
         facts.openGlRenderer = openGlRenderer();
     }
     return facts;
+}
+
+// The engine makes an OpenGL context while the application object is made, to share with its
+// views. Drawn in software, nothing uses it, yet on a machine without a graphics processor it loads
+// the processor's OpenGL emulation: about 55 MiB mapped and 0.1 s at every start. Turning the X
+// display's OpenGL off while the application object is made keeps it from being loaded at all.
+constexpr char xcbOpenGl[] = "QT_XCB_GL_INTEGRATION";
+
+bool decidedEarly = false;
+bool openGlTurnedOff = false;
+QtMessageHandler passOn = nullptr;
+
+// The context refused, and the engine finding no OpenGL for a view it draws in software, are what
+// was asked for: not worth two lines on every start.
+void withoutOpenGlNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg
+        && (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context"))
+            || message.startsWith(QLatin1String("No suitable graphics backend found")))) {
+        return;
+    }
+    passOn(type, context, message);
 }
 
 } // namespace
@@ -70,8 +99,30 @@ bool softwareWanted(const Facts &facts)
     return false;
 }
 
+void beforeApplication()
+{
+    if (userChose() || graphicsDevicePresent()) {
+        return;
+    }
+    decidedEarly = true;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (!qEnvironmentVariableIsSet(xcbOpenGl)) {
+        openGlTurnedOff = true;
+        qputenv(xcbOpenGl, "none");
+        passOn = qInstallMessageHandler(withoutOpenGlNotices);
+    }
+}
+
 void apply()
 {
+    if (std::exchange(openGlTurnedOff, false)) {
+        // The display read the setting when the application object was made; programs started from
+        // here get the user's own environment.
+        qunsetenv(xcbOpenGl);
+    }
+    if (std::exchange(decidedEarly, false)) {
+        return;
+    }
     if (softwareWanted(factsOfThisMachine())) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }

@@ -18,6 +18,10 @@ struct Facts
 
 bool softwareWanted(const Facts &facts);
 
+// Run before the application object is made. Where the choice needs no OpenGL context to ask
+// (no graphics device), it is made here, and the engine's start-up context is not made either.
+void beforeApplication();
+
 // Run after the application object is made and before any window is.
 void apply();
 

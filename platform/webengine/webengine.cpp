@@ -3,6 +3,7 @@
 #include "common/applicationfolder.h"
 #include "common/messagebox.h"
 #include "platform/webengine/downloadswindow.h"
+#include "platform/webengine/scenegraphchoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +123,7 @@ void setSaveChooserForTesting(SaveChooser chooser)
 void prepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SceneGraphChoice::beforeApplication();
 }
 
 } // namespace platform::WebEngine
