@@ -24,9 +24,9 @@ SHOUcangjia *Browser::favourites()
     return m_favourites;
 }
 
-Form1 *Browser::createWindow()
+Form1 *Browser::createWindow(FirstPage firstPage)
 {
-    return new Form1(*this);
+    return new Form1(*this, firstPage);
 }
 
 void Browser::showWindow(Form1 *window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/firstpage.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -24,8 +26,8 @@ public:
     // Made hidden at its first use and kept until the browser goes: the window count lives in it.
     SHOUcangjia *favourites();
 
-    // A new browser window, its load step run (count in, skin, home page), not shown yet.
-    Form1 *createWindow();
+    // A new browser window, its load step run (count in, skin, first page), not shown yet.
+    Form1 *createWindow(FirstPage firstPage = FirstPage::home);
     // Shows a window made by createWindow: maximized, modeless and without an owner.
     void showWindow(Form1 *window);
 

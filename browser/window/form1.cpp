@@ -52,12 +52,13 @@ QLineEdit *makeAddressField(QWidget *window)
 
 } // namespace
 
-Form1::Form1(Browser &browser)
+Form1::Form1(Browser &browser, FirstPage firstPage)
     : pictures(this)
     , Web(platform::designedControl<platform::WebView>(this, "Web", {120, 720, 9615, 4575}))
     , Jindutiao(platform::designedControl<platform::ProgressBar>(this, "Jindutiao", {120, 5280, 9615, 255}))
     , URLtxt(makeAddressField(this))
     , m_browser(browser)
+    , m_firstPage(firstPage)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -99,7 +100,11 @@ void Form1::load()
     common::ErrorPolicy::continueOnError({
         [this] { m_browser.countIn(); },
         [] { skinLibrary().attach(QStringLiteral("Vovu.zav"), QString()); },
-        [this] { Web->GoHome(); },
+        [this] {
+            if (m_firstPage == FirstPage::home) {
+                Web->GoHome();
+            }
+        },
     });
 }
 
@@ -113,7 +118,7 @@ void Form1::unload()
 void Form1::onNewWindow2(platform::WebView **ppDisp, bool *)
 {
     common::ErrorPolicy::passToTopLevel([this, ppDisp] {
-        Form1 *window = m_browser.createWindow();
+        Form1 *window = m_browser.createWindow(FirstPage::askingPage);
         *ppDisp = window->Web;
         m_browser.showWindow(window);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/firstpage.h"
 #include "browser/window/toolbarcontrols.h"
 
 #include <QWidget>
@@ -25,8 +26,8 @@ class Form1 : public QWidget
 {
     Q_OBJECT
 public:
-    // Creates the window and runs its load step: count in, skin, home page.
-    explicit Form1(Browser &browser);
+    // Creates the window and runs its load step: count in, skin, first page.
+    explicit Form1(Browser &browser, FirstPage firstPage = FirstPage::home);
     ~Form1() override;
 
     static QString initialTitle();
@@ -54,6 +55,7 @@ private:
     void layOut();
 
     Browser &m_browser;
+    const FirstPage m_firstPage;
     HoverPictures *m_hover = nullptr;
     ToolbarCommands *m_commands = nullptr;
     AddressBar *m_addressBar = nullptr;
