@@ -205,17 +205,18 @@ def summary(values):
 
 def table(programs, runs):
     floors, browser = programs[:2], programs[2]
-    rows = [("start", "Cold start to home page loaded (ms)", 1.05, min),
-            ("memory", "Memory of the process tree, 2 s after load (MiB)", 1.05, min),
-            ("anonymous", "… of which anonymous (MiB)", None, min),
-            ("new_window", "Click to new window loaded (ms)", 1.10, min),
-            ("window_memory", "Memory of each further window (MiB)", None, min)]
+    # (figure, title, target, whether the target is a multiple of the better floor or a plain bound)
+    rows = [("start", "Cold start to home page loaded (ms)", 1.05, "floor"),
+            ("memory", "Memory of the process tree, 2 s after load (MiB)", 1.00, "floor"),
+            ("anonymous", "… of which anonymous (MiB)", 1.00, "floor"),
+            ("new_window", "Click to new window loaded (ms)", 1.10, "floor"),
+            ("window_memory", "Memory of each further window (MiB)", 9, "bound")]
     lines = [f"{runs} runs per program after one warm-up; min / median / max. Page area (CSS pixels): "
              + ", ".join(f"{program.name} {' '.join(sorted(program.areas))}" for program in programs) + ".", "",
              "| Figure | " + " | ".join(program.name for program in programs)
              + " | Browser ÷ " + " | Browser ÷ ".join(floor.name for floor in floors) + " | Target |",
              "|---" * (len(programs) + len(floors) + 2) + "|"]
-    for key, title, target, best in rows:
+    for key, title, target, kind in rows:
         cells = []
         medians = []
         for program in programs:
@@ -225,9 +226,10 @@ def table(programs, runs):
         ratios = ["n/a" if not medians[2] or not median else f"{medians[2] / median:.2f}"
                   for median in medians[:2]]
         verdict = ""
-        if target is not None and all(medians):
-            floor = best(medians[:2])
-            verdict = f"≤ {target:.2f} × best floor: " + ("met" if medians[2] <= target * floor else "missed")
+        if kind == "floor" and all(medians):
+            verdict = f"≤ {target:.2f} × best floor: " + ("met" if medians[2] <= target * min(medians[:2]) else "missed")
+        elif kind == "bound" and medians[2] is not None:
+            verdict = f"≤ {target} MiB: " + ("met" if medians[2] <= target else "missed")
         lines.append(f"| {title} | " + " | ".join(cells) + " | " + " | ".join(ratios) + f" | {verdict} |")
     return "\n".join(lines)
 
