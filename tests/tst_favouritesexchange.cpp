@@ -204,13 +204,19 @@ class TestFavouritesExchange : public QObject
         panel.show();
         const int index = panel.importSource()->findText(sourceName);
         if (index < 0) {
-            return {"(no source named " + sourceName + ")", {}};
+            common::MessageBox::Request missing;
+            missing.text = "(no source named " + sourceName + ")";
+            return missing;
         }
         panel.importSource()->setCurrentIndex(index);
         const qsizetype before = m_app->boxes.size();
         QTest::mouseClick(panel.importFavourites(), Qt::LeftButton);
-        return m_app->boxes.size() == before + 1 ? m_app->boxes.last()
-                                                 : common::MessageBox::Request{"(no single box)", {}};
+        if (m_app->boxes.size() != before + 1) {
+            common::MessageBox::Request notOne;
+            notOne.text = QStringLiteral("(no single box)");
+            return notOne;
+        }
+        return m_app->boxes.last();
     }
 
 private slots:
