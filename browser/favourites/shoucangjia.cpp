@@ -96,7 +96,7 @@ void SHOUcangjia::favouritesButton(platform::WebView *web)
                 m_folderWatcher.addPath(File1->path());
             }
         },
-        [this, web] { addDialog()->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL()); },
+        [this, web] { prefillAddDialog(web); },
         // Brought to the front too: it may already be open behind a browser window.
         [this] {
             show();
@@ -106,10 +106,16 @@ void SHOUcangjia::favouritesButton(platform::WebView *web)
     });
 }
 
-void SHOUcangjia::showAddDialogFor(platform::WebView *web)
+Tianjia *SHOUcangjia::prefillAddDialog(platform::WebView *web)
 {
     Tianjia *dialog = addDialog();
     dialog->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL());
+    return dialog;
+}
+
+void SHOUcangjia::showAddDialogFor(platform::WebView *web)
+{
+    Tianjia *dialog = prefillAddDialog(web);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -54,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The add dialog, made if need be, filled with this page's cleaned title and its address.
+    Tianjia *prefillAddDialog(platform::WebView *web);
     void goTo();
     void add();
     void remove();

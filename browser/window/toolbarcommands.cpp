@@ -53,19 +53,24 @@ ToolbarCommands::ToolbarCommands(const ToolbarControls &controls, platform::WebV
 ToolbarCommands::~ToolbarCommands() = default;
 
 // The page commands: the keyboard focus goes into the page the command opens, as after the go command.
+void ToolbarCommands::navigate(const std::function<void()> &command)
+{
+    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); }, command});
+}
+
 void ToolbarCommands::back()
 {
-    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); }, [this] { m_web->GoBack(); }});
+    navigate([this] { m_web->GoBack(); });
 }
 
 void ToolbarCommands::forward()
 {
-    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); }, [this] { m_web->GoForward(); }});
+    navigate([this] { m_web->GoForward(); });
 }
 
 void ToolbarCommands::refresh()
 {
-    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); }, [this] { m_web->Refresh(); }});
+    navigate([this] { m_web->Refresh(); });
 }
 
 void ToolbarCommands::stop()
@@ -75,8 +80,7 @@ void ToolbarCommands::stop()
 
 void ToolbarCommands::home()
 {
-    continueOnError({[this] { m_web->focusPageWhenNavigationCommits(); },
-                     [this] { m_web->Navigate2(common::SiteAddresses::portalStartPage); }});
+    navigate([this] { m_web->Navigate2(common::SiteAddresses::portalStartPage); });
 }
 
 void ToolbarCommands::addItem(QMenu *menu, const char *name, const QString &caption, void (ToolbarCommands::*handler)())

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QMenu;
 class QWidget;
 
@@ -38,6 +40,8 @@ public:
     QMenu *const Velto;
 
 private:
+    // The command's step after the one that sends the keyboard into the page it opens.
+    void navigate(const std::function<void()> &command);
     void addItem(QMenu *menu, const char *name, const QString &caption, void (ToolbarCommands::*handler)());
     void popUp(QMenu *menu);
 

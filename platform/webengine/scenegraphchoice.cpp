@@ -61,7 +61,6 @@ Facts factsOfThisMachine()
 // display's OpenGL off while the application object is made keeps it from being loaded at all.
 constexpr char xcbOpenGl[] = "QT_XCB_GL_INTEGRATION";
 
-bool decidedEarly = false;
 bool openGlTurnedOff = false;
 QtMessageHandler passOn = nullptr;
 
@@ -104,7 +103,6 @@ void beforeApplication()
     if (userChose() || graphicsDevicePresent()) {
         return;
     }
-    decidedEarly = true;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     if (!qEnvironmentVariableIsSet(xcbOpenGl)) {
         openGlTurnedOff = true;
@@ -119,9 +117,6 @@ void apply()
         // The display read the setting when the application object was made; programs started from
         // here get the user's own environment.
         qunsetenv(xcbOpenGl);
-    }
-    if (std::exchange(decidedEarly, false)) {
-        return;
     }
     if (softwareWanted(factsOfThisMachine())) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
