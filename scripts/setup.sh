@@ -7,7 +7,7 @@ LUNVALE_PRESET=${LUNVALE_PRESET:-release}
 LUNVALE_BUILD="$LUNVALE_ROOT/build/$LUNVALE_PRESET"
 LUNVALE_PACKAGES=(cmake g++ make qt6-base-dev qt6-webengine-dev libgl-dev xvfb xauth x11-utils
     fonts-noto-cjk libxkbcommon-x11-0 libxcb-cursor0 libxcb1-dev xdotool python3 qt6-translations-l10n openssl
-    desktop-file-utils appstream libxml2-dev libqt6sql6-sqlite dbus at-spi2-core python3-pyatspi)
+    desktop-file-utils appstream libxml2-dev libqt6sql6-sqlite dbus dbus-session-bus-common at-spi2-core python3-pyatspi)
 
 lunvale_install_packages() {
     local missing=()
@@ -43,13 +43,29 @@ lunvale_engine_environment() {
 }
 
 LUNVALE_XVFB_PID=
+LUNVALE_BUS_PID=
 lunvale_stop_display() {
     [ -n "$LUNVALE_XVFB_PID" ] && kill "$LUNVALE_XVFB_PID" 2>/dev/null
+    [ -n "$LUNVALE_BUS_PID" ] && kill "$LUNVALE_BUS_PID" 2>/dev/null
     LUNVALE_XVFB_PID=
+    LUNVALE_BUS_PID=
 }
 
-# Starts a private X server when there is no display.
+# Starts a private session bus when there is none, as a desktop has. Without one, the first program
+# to ask for it has the bus library launch one through the X display, which now and then never
+# answers: a program showing a web view then waits for ever.
+lunvale_ensure_session_bus() {
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && return 0
+    local started
+    started=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || return 0
+    export DBUS_SESSION_BUS_ADDRESS=$(echo "$started" | sed -n 1p)
+    LUNVALE_BUS_PID=$(echo "$started" | sed -n 2p)
+    trap lunvale_stop_display EXIT
+}
+
+# Starts a private X server when there is no display, and a session bus when there is none.
 lunvale_ensure_display() {
+    lunvale_ensure_session_bus
     [ -n "${DISPLAY:-}" ] && return 0
     local number=99
     while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
