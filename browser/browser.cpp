@@ -3,7 +3,7 @@
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QLineEdit>
 

@@ -11,7 +11,7 @@
 #include "browser/window/toolbarcommands.h"
 #include "common/siteaddresses.h"
 #include "platform/browsersettings.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QAction>
 #include <QFile>

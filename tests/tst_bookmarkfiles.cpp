@@ -2,7 +2,7 @@
 #include "support/filecontent.h"
 #include "support/testmain.h"
 
-#include "browser/favourites/bookmarkfiles.h"
+#include "favourites/bookmarkfiles.h"
 #include "common/applicationfolder.h"
 #include "common/failure.h"
 #include "platform/filesystem.h"
@@ -11,6 +11,7 @@
 #include <QFile>
 
 using namespace browser;
+namespace BookmarkFiles = favourites::BookmarkFiles;
 
 class TestBookmarkFiles : public QObject
 {

@@ -9,9 +9,9 @@
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
 #include "platform/processstart.h"
-#include "platform/webengine/downloadswindow.h"
-#include "platform/webengine/webengine.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/downloadswindow.h"
+#include "platform/web/qtwebengine/webengine.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -8,14 +8,14 @@
 #include "support/testmain.h"
 
 #include "browser/controls/picturebox.h"
-#include "browser/favourites/bookmarkfiles.h"
+#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/favourites/tianjia.h"
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
 #include "common/filelist.h"
-#include "platform/favourites/favouritesexchange.h"
-#include "platform/webengine/webview.h"
+#include "favourites/favouritesexchange.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QDir>
 #include <QFile>
@@ -443,7 +443,7 @@ private slots:
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
         QCOMPARE(listed(), QStringList{"old.html"});
         // As the settings panel's import does it, from another program.
-        platform::FavouritesExchange::importBookmarks({{"imported", "http://127.0.0.1/imported"}});
+        favourites::FavouritesExchange::importBookmarks({{"imported", "http://127.0.0.1/imported"}});
         QTRY_COMPARE(listed(), (QStringList{"imported.html", "old.html"}));
         QVERIFY(QFile::remove(favourites("old.html")));
         QTRY_COMPARE(listed(), QStringList{"imported.html"});

@@ -3,11 +3,11 @@
 #include "support/filesizelimit.h"
 #include "support/testmain.h"
 
-#include "browser/favourites/bookmarkfiles.h"
+#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/tianjia.h"
 #include "common/failure.h"
-#include "platform/favourites/favouritesexchange.h"
-#include "platform/internetoptions/internetoptionsdialog.h"
+#include "favourites/favouritesexchange.h"
+#include "settingspanel/internetoptionsdialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,8 +21,8 @@
 #include <map>
 #include <memory>
 
-namespace Exchange = platform::FavouritesExchange;
-using platform::InternetOptionsDialog;
+namespace Exchange = favourites::FavouritesExchange;
+using settingspanel::InternetOptionsDialog;
 using Files = std::map<QString, QByteArray>;
 
 namespace {
@@ -322,8 +322,8 @@ private slots:
         writeFile(home("exported.html"), exportedBookmarks);
         importThroughPanel("书签文件（HTML）…", home("exported.html"));
         // The add dialog keeps any character of an address, and names may hold "&" and "'".
-        browser::BookmarkFiles::writeBookmark("Tom's & Jerry",
-                                              browser::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
+        favourites::BookmarkFiles::writeBookmark("Tom's & Jerry",
+                                              favourites::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
         writeFile(favourites("readme.html"), "<html>not a bookmark</html>");
         const Files before = folderFiles(favourites());
         QCOMPARE(before.size(), size_t(9));
@@ -458,7 +458,7 @@ private slots:
         // The longest name the add dialog could save: 248 bytes with ".html".
         const auto bookmark = [](const QString &name, const QString &address) {
             return std::pair(name + ".html",
-                             browser::BookmarkFiles::fileContent(name, browser::BookmarkFiles::refreshLine(address)));
+                             favourites::BookmarkFiles::fileContent(name, favourites::BookmarkFiles::refreshLine(address)));
         };
         QCOMPARE(folderFiles(favourites()),
                  (Files{

@@ -16,7 +16,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/keyboardshortcuts.h"
 #include "platform/progressbar.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "support/testmain.h"
 
-#include "platform/webengine/scenegraphchoice.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/scenegraphchoice.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QFile>
 #include <QQuickWindow>

@@ -10,9 +10,9 @@
 #include "browser/window/toolbarcommands.h"
 #include "common/applicationfolder.h"
 #include "platform/browsersettings.h"
-#include "platform/internetoptions/internetoptionsdialog.h"
+#include "settingspanel/internetoptionsdialog.h"
 #include "platform/processstart.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QAction>
 #include <QFile>
@@ -323,7 +323,7 @@ private slots:
     {
         LocalServer server;
         server.serve("/chosen", "<title>chosen home</title>");
-        platform::InternetOptionsDialog panel;
+        settingspanel::InternetOptionsDialog panel;
         panel.show();
         panel.homePage()->clear();
         QTest::keyClicks(panel.homePage(), server.url("/chosen").toString());
@@ -334,13 +334,13 @@ private slots:
         Form1 next(m_app->browser);
         QTRY_COMPARE_WITH_TIMEOUT(next.Web->LocationName(), QString("chosen home"), 20000);
 
-        platform::InternetOptionsDialog again;
+        settingspanel::InternetOptionsDialog again;
         again.show();
         QCOMPARE(again.homePage()->text(), server.url("/chosen").toString());
         QTest::mouseClick(again.useBlank(), Qt::LeftButton);
         QTest::mouseClick(again.cancel(), Qt::LeftButton);
         QCOMPARE(platform::BrowserSettings::homePage(), server.url("/chosen").toString());
-        platform::InternetOptionsDialog third;
+        settingspanel::InternetOptionsDialog third;
         third.show();
         QTest::mouseClick(third.useDefault(), Qt::LeftButton);
         QTest::mouseClick(third.ok(), Qt::LeftButton);
@@ -349,7 +349,7 @@ private slots:
 
     void enterInTheHomePageFieldSavesAndCloses()
     {
-        platform::InternetOptionsDialog panel;
+        settingspanel::InternetOptionsDialog panel;
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         panel.activateWindow();

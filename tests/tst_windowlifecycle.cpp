@@ -8,7 +8,7 @@
 #include "browser/window/pagetracker.h"
 #include "browser/window/windowcount.h"
 #include "platform/browsersettings.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include "browser/controls/picturebox.h"
 #include "platform/skinlibrary.h"
-#include "platform/zavskin/zavskin.h"
+#include "zavskin/zavskin.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 // Works in a temporary folder; prints a Markdown table.
 
 #include "common/applicationfolder.h"
-#include "platform/favourites/favouritesexchange.h"
+#include "favourites/favouritesexchange.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace Exchange = platform::FavouritesExchange;
+namespace Exchange = favourites::FavouritesExchange;
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "common/programend.h"
 #include "platform/browsersettings.h"
 #include "platform/skinlibrary.h"
-#include "platform/webengine/scenegraphchoice.h"
-#include "platform/webengine/webengine.h"
+#include "platform/web/qtwebengine/scenegraphchoice.h"
+#include "platform/web/qtwebengine/webengine.h"
 #include "support/foldercopy.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 // name or palette, or an accepted skin that makes a small window huge, and leaves that input in
 // zavfuzz-finding.zav.
 
-#include "platform/zavskin/zavskin.h"
+#include "zavskin/zavskin.h"
 #include "support/zavmutator.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "browser/favourites/shoucangjia.h"
 
 #include "browser/browser.h"
-#include "browser/favourites/bookmarkfiles.h"
+#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/tianjia.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
@@ -9,7 +9,7 @@
 #include "common/messagebox.h"
 #include "platform/designedform.h"
 #include "platform/filesystem.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -90,7 +90,7 @@ void SHOUcangjia::favouritesButton(platform::WebView *web)
 {
     common::ErrorPolicy::continueOnError({
         [this] {
-            File1->setPath(BookmarkFiles::favouritesFolder());
+            File1->setPath(favourites::BookmarkFiles::favouritesFolder());
             // Watched from its first listing on, so a browser that never shows it watches nothing.
             if (!m_folderWatcher.directories().contains(File1->path())) {
                 m_folderWatcher.addPath(File1->path());
@@ -109,7 +109,7 @@ void SHOUcangjia::favouritesButton(platform::WebView *web)
 Tianjia *SHOUcangjia::prefillAddDialog(platform::WebView *web)
 {
     Tianjia *dialog = addDialog();
-    dialog->prefill(BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL());
+    dialog->prefill(favourites::BookmarkFiles::cleanTitle(web->LocationName()), web->LocationURL());
     return dialog;
 }
 
@@ -128,7 +128,7 @@ void SHOUcangjia::refreshList()
 
 QString SHOUcangjia::listedPath() const
 {
-    return BookmarkFiles::listedBookmarkPath(File1->path(), File1->fileName());
+    return favourites::BookmarkFiles::listedBookmarkPath(File1->path(), File1->fileName());
 }
 
 void SHOUcangjia::goTo()

@@ -1,6 +1,6 @@
 #include "browser/favourites/tianjia.h"
 
-#include "browser/favourites/bookmarkfiles.h"
+#include "favourites/bookmarkfiles.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
@@ -40,7 +40,7 @@ Tianjia::Tianjia(std::function<void()> refreshFavouritesList)
     , Command1(designedControl<QPushButton>(this, "Command1", {5400, 120, 1095, 255}, QStringLiteral("确 定")))
     , Command2(designedControl<QPushButton>(this, "Command2", {5400, 480, 1095, 255}, QStringLiteral("取 消")))
     , Text3(designedControl<QLineEdit>(this, "Text3", {120, 960, 6255, 270},
-                                       BookmarkFiles::refreshLine(placeholderAddress)))
+                                       favourites::BookmarkFiles::refreshLine(placeholderAddress)))
     , m_refreshFavouritesList(std::move(refreshFavouritesList))
 {
     setObjectName(QStringLiteral("Tianjia"));
@@ -83,7 +83,7 @@ void Tianjia::save()
     }
     common::ErrorPolicy::messageBox(QStringLiteral("错误"), MessageBox::Icon::Stop, [this] {
         const QString refresh = Text3->text().replace(placeholderAddress, Text2->text());
-        BookmarkFiles::writeBookmark(Text1->text(), refresh);
+        favourites::BookmarkFiles::writeBookmark(Text1->text(), refresh);
         m_refreshFavouritesList();
         MessageBox::show(QStringLiteral("收藏添加成功！"), QStringLiteral("提示"));
         close();

@@ -18,7 +18,7 @@
 #include "platform/progressbar.h"
 #include "platform/skinlibrary.h"
 #include "platform/twips.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/toolbarcommands.h"
 #include "common/errorpolicy.h"
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include <QApplication>
 #include <QKeySequence>

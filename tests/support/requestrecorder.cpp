@@ -1,6 +1,6 @@
 #include "requestrecorder.h"
 
-#include "platform/webengine/webengine.h"
+#include "platform/web/qtwebengine/webengine.h"
 
 #include <QWebEngineProfile>
 

@@ -2,8 +2,8 @@
 
 #include "platform/chinesetexts.h"
 #include "platform/filesystem.h"
-#include "platform/webengine/scenegraphchoice.h"
-#include "platform/webengine/webengine.h"
+#include "platform/web/qtwebengine/scenegraphchoice.h"
+#include "platform/web/qtwebengine/webengine.h"
 
 #include <QApplication>
 #include <QStandardPaths>

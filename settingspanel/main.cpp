@@ -1,6 +1,6 @@
 #include "platform/chinesetexts.h"
 #include "platform/filesystem.h"
-#include "platform/internetoptions/internetoptionsdialog.h"
+#include "settingspanel/internetoptionsdialog.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("InternetOptions"));
     platform::useChineseTexts();
-    platform::InternetOptionsDialog dialog;
+    settingspanel::InternetOptionsDialog dialog;
     dialog.show();
     return QApplication::exec();
 }

@@ -1,12 +1,12 @@
-#include "platform/webengine/webview.h"
+#include "platform/web/qtwebengine/webview.h"
 
 #include "common/applicationfolder.h"
 #include "common/failure.h"
 #include "platform/browsersettings.h"
-#include "platform/webengine/addresstext.h"
-#include "platform/webengine/loadfailurepage.h"
-#include "platform/webengine/pagedialogs.h"
-#include "platform/webengine/webengine.h"
+#include "platform/web/qtwebengine/addresstext.h"
+#include "platform/web/qtwebengine/loadfailurepage.h"
+#include "platform/web/qtwebengine/pagedialogs.h"
+#include "platform/web/qtwebengine/webengine.h"
 
 #include <QApplication>
 #include <QAuthenticator>

@@ -1,4 +1,4 @@
-#include "platform/webengine/pagedialogs.h"
+#include "platform/web/qtwebengine/pagedialogs.h"
 
 #include "common/messagebox.h"
 

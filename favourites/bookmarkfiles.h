@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform {
+namespace favourites {
 
 // The favourites folder beside the program and its bookmark files: one small page per favourite,
 // named after its title, whose refresh line sends the view on to the saved address.
@@ -31,4 +31,4 @@ void writeBookmark(const QString &title, const QString &refreshLine, const QByte
 
 } // namespace BookmarkFiles
 
-} // namespace platform
+} // namespace favourites

@@ -1,4 +1,4 @@
-#include "platform/zavskin/zavskin.h"
+#include "zavskin/zavskin.h"
 
 #include <QApplication>
 #include <QStyle>

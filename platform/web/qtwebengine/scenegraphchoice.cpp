@@ -1,4 +1,4 @@
-#include "platform/webengine/scenegraphchoice.h"
+#include "platform/web/qtwebengine/scenegraphchoice.h"
 
 #include <QDir>
 #include <QOffscreenSurface>

@@ -1,4 +1,4 @@
-#include "platform/favourites/bookmarkfiles.h"
+#include "favourites/bookmarkfiles.h"
 
 #include "common/applicationfolder.h"
 #include "platform/filesystem.h"
@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringDecoder>
 
-namespace platform::BookmarkFiles {
+namespace favourites::BookmarkFiles {
 
 QString favouritesFolder()
 {
@@ -72,4 +72,4 @@ void writeBookmark(const QString &title, const QString &refresh, const QByteArra
     FileSystem::replaceAtomically(bookmarkFilePath(title), fileContent(title, refresh, encoding));
 }
 
-} // namespace platform::BookmarkFiles
+} // namespace favourites::BookmarkFiles

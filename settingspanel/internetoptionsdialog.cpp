@@ -1,9 +1,9 @@
-#include "platform/internetoptions/internetoptionsdialog.h"
+#include "settingspanel/internetoptionsdialog.h"
 
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
 #include "platform/browsersettings.h"
-#include "platform/favourites/favouritesexchange.h"
+#include "favourites/favouritesexchange.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,11 +17,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace settingspanel {
 
 namespace {
 
-namespace Exchange = FavouritesExchange;
+namespace Exchange = favourites::FavouritesExchange;
 
 QString chooseWithDialog(QWidget *parent, bool saving)
 {
@@ -184,4 +184,4 @@ void InternetOptionsDialog::save()
     }
 }
 
-} // namespace platform
+} // namespace settingspanel

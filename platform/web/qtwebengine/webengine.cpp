@@ -1,9 +1,9 @@
-#include "platform/webengine/webengine.h"
+#include "platform/web/qtwebengine/webengine.h"
 
 #include "common/applicationfolder.h"
 #include "common/messagebox.h"
-#include "platform/webengine/downloadswindow.h"
-#include "platform/webengine/scenegraphchoice.h"
+#include "platform/web/qtwebengine/downloadswindow.h"
+#include "platform/web/qtwebengine/scenegraphchoice.h"
 
 #include <QCoreApplication>
 #include <QDir>

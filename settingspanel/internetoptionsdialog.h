@@ -8,7 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace platform {
+namespace settingspanel {
 
 // The panel that edits the system's browser settings: the home page that web views open, the
 // search engine, and the favourites brought in from other browsers or taken out to them.
@@ -49,4 +49,4 @@ private:
     QPushButton *m_cancel;
 };
 
-} // namespace platform
+} // namespace settingspanel

@@ -1,4 +1,4 @@
-#include "platform/webengine/addresstext.h"
+#include "platform/web/qtwebengine/addresstext.h"
 
 #include <QDir>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
-#include "platform/favourites/favouritesexchange.h"
+#include "favourites/favouritesexchange.h"
 
 #include "common/failure.h"
-#include "platform/favourites/bookmarkfiles.h"
+#include "favourites/bookmarkfiles.h"
 #include "platform/fileerror.h"
 #include "platform/filesystem.h"
 
@@ -25,7 +25,7 @@
 #include <cerrno>
 #include <functional>
 
-namespace platform::FavouritesExchange {
+namespace favourites::FavouritesExchange {
 
 namespace {
 
@@ -594,4 +594,4 @@ ExportReport exportBookmarks(const QString &destination)
     return report;
 }
 
-} // namespace platform::FavouritesExchange
+} // namespace favourites::FavouritesExchange

@@ -1,6 +1,6 @@
-#include "platform/zavskin/skinattach.h"
+#include "zavskin/skinattach.h"
 
-#include "platform/zavskin/zavskin.h"
+#include "zavskin/zavskin.h"
 
 extern "C" Q_DECL_EXPORT int Skin_AttachEx(const char *skinFile, const char *reserved)
 {

@@ -1,4 +1,4 @@
-#include "platform/webengine/loadfailurepage.h"
+#include "platform/web/qtwebengine/loadfailurepage.h"
 
 namespace platform::LoadFailurePage {
 

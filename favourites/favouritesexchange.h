@@ -6,7 +6,7 @@
 // Favourites in and out: bookmarks read from other browsers and from the bookmark file every
 // browser exports, written into the favourites folder as the add dialog writes them, and the folder
 // written back out as such a file.
-namespace platform::FavouritesExchange {
+namespace favourites::FavouritesExchange {
 
 struct Bookmark
 {
@@ -61,4 +61,4 @@ ExportReport exportBookmarks(const QString &destination);
 // The bookmark file's bytes for these bookmarks.
 QByteArray bookmarkFileContent(const QList<Bookmark> &bookmarks);
 
-} // namespace platform::FavouritesExchange
+} // namespace favourites::FavouritesExchange

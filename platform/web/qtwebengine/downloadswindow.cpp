@@ -1,4 +1,4 @@
-#include "platform/webengine/downloadswindow.h"
+#include "platform/web/qtwebengine/downloadswindow.h"
 
 #include "common/errorpolicy.h"
 #include "platform/processstart.h"
