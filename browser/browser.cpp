@@ -1,18 +1,35 @@
 #include "browser/browser.h"
 
+#include "browser/downloads/downloadswindow.h"
+#include "browser/downloads/saveplace.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "common/errorpolicy.h"
+#include "platform/instance/runninginstance.h"
+#include "platform/web/download.h"
+#include "platform/web/webengine.h"
+#include "platform/web/webview.h"
 
 #include <QLineEdit>
 
 namespace browser {
 
-Browser::Browser() = default;
+Browser::Browser(BrowserHooks hooks)
+    : m_hooks(std::move(hooks))
+    , m_engine(platform::WebEngines::create())
+{
+    QObject::connect(m_engine.get(), &platform::WebEngine::DownloadRequested, m_engine.get(),
+                     [this](platform::Download *download) { downloadRequested(download); });
+}
 
 Browser::~Browser()
 {
+    // Every window goes with the browser, none of their close steps run; the engine's views first.
+    for (const QPointer<Form1> &window : std::as_const(m_windows)) {
+        delete window.data();
+    }
+    delete m_downloads.data();
     delete m_favourites.data();
 }
 
@@ -24,9 +41,31 @@ SHOUcangjia *Browser::favourites()
     return m_favourites;
 }
 
+DownloadsWindow *Browser::downloads()
+{
+    if (!m_downloads) {
+        m_downloads = new DownloadsWindow;
+    }
+    return m_downloads;
+}
+
+QList<Form1 *> Browser::windows() const
+{
+    QList<Form1 *> open;
+    for (const QPointer<Form1> &window : m_windows) {
+        if (window) {
+            open.append(window);
+        }
+    }
+    return open;
+}
+
 Form1 *Browser::createWindow(FirstPage firstPage)
 {
-    return new Form1(*this, firstPage);
+    m_windows.removeAll(nullptr);
+    auto *window = new Form1(*this, firstPage);
+    m_windows.append(window);
+    return window;
 }
 
 void Browser::showWindow(Form1 *window)
@@ -60,6 +99,25 @@ Form1 *Browser::openWindows(const QStringList &addresses)
         first = first ? first : window;
     }
     return first;
+}
+
+void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> instance)
+{
+    m_instance = std::move(instance);
+    m_instance->listen();
+    QObject::connect(m_instance.get(), &platform::RunningInstance::addressesArrived, m_instance.get(),
+                     [this](const QStringList &more) {
+                         common::ErrorPolicy::passToTopLevel([&] {
+                             Form1 *window = openWindows(more);
+                             window->raise();
+                             window->activateWindow();
+                         });
+                     });
+}
+
+void Browser::downloadRequested(platform::Download *download)
+{
+    SavePlace::ask(download, m_hooks.chooseSavePlace, *downloads());
 }
 
 QString Browser::windowCount()

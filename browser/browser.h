@@ -1,23 +1,35 @@
 #pragma once
 
+#include "browser/browserhooks.h"
 #include "browser/firstpage.h"
+#include "browser/page/certificateexceptions.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace platform {
+class RunningInstance;
+class WebEngine;
+} // namespace platform
+
 namespace browser {
 
+class DownloadsWindow;
 class Form1;
 class SHOUcangjia;
 
-// The one owner of the browser's windows, made in main and handed to every window. It holds the
-// favourites window, and with it the count of open browser windows, and it is the one way a browser
-// window is opened: by the splash, by a page's request, by a bookmark.
+// The one owner of what lives as long as the browser: its windows, the favourites window (and with
+// it the count of open browser windows), the downloads window, the web engine and its profile, the
+// certificate answers of this run and the listener for links handed over by a second start. It is
+// the one way a browser window is opened: by the splash, by a page's request, by a bookmark.
 class Browser
 {
 public:
-    Browser();
+    explicit Browser(BrowserHooks hooks = {});
     ~Browser();
 
     Browser(const Browser &) = delete;
@@ -25,6 +37,14 @@ public:
 
     // Made hidden at its first use and kept until the browser goes: the window count lives in it.
     SHOUcangjia *favourites();
+    // Made at the first download, kept until the browser goes.
+    DownloadsWindow *downloads();
+    platform::WebEngine &engine() { return *m_engine; }
+    CertificateExceptions &certificates() { return m_certificates; }
+    BrowserHooks &hooks() { return m_hooks; }
+
+    // The browser windows open now, oldest first.
+    QList<Form1 *> windows() const;
 
     // A new browser window, its load step run (count in, skin, first page), not shown yet.
     Form1 *createWindow(FirstPage firstPage = FirstPage::home);
@@ -38,13 +58,25 @@ public:
     // A window for each address, or one on the home page when there is none; gives the first.
     Form1 *openWindows(const QStringList &addresses);
 
+    // Opens the links that later starts hand over, for as long as the browser lives.
+    void listenForHandOvers(std::unique_ptr<platform::RunningInstance> instance);
+
     // The window count as its field holds it; counting gives back the field's new text.
     QString windowCount();
     QString countIn();
     QString countOut();
 
 private:
+    void downloadRequested(platform::Download *download);
+
+    BrowserHooks m_hooks;
+    CertificateExceptions m_certificates;
+    // Made first and gone last: every view of every window is the engine's.
+    std::unique_ptr<platform::WebEngine> m_engine;
+    std::unique_ptr<platform::RunningInstance> m_instance;
+    QList<QPointer<Form1>> m_windows;
     QPointer<SHOUcangjia> m_favourites;
+    QPointer<DownloadsWindow> m_downloads;
 };
 
 } // namespace browser

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWidget>
 
 namespace common::MessageBox {
 
@@ -34,14 +35,14 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
 }
 
 Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon, const QString &checkBox,
-            bool *checked)
+            bool *checked, QWidget *parent)
 {
     *checked = false;
     if (responder()) {
         return responder()(Request{text, title, buttons, icon, checkBox, checkBox.isEmpty() ? nullptr : checked});
     }
 
-    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton);
+    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent ? parent->window() : nullptr);
     if (!checkBox.isEmpty()) {
         box.setCheckBox(new QCheckBox(checkBox));
     }

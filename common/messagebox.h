@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace common {
 
 // A modal box with a text, a title, its buttons and an optional icon.
@@ -26,9 +28,10 @@ struct Request
 using Responder = std::function<Answer(const Request &)>;
 
 Answer show(const QString &text, const QString &title, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
-// The same with a check box, left unticked; *checked tells whether the user ticked it.
+// The same with a check box, left unticked; *checked tells whether the user ticked it. With a parent,
+// the box is centred over the parent's window.
 Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon, const QString &checkBox,
-            bool *checked);
+            bool *checked, QWidget *parent = nullptr);
 
 // Lets tests answer every box without a person; an empty responder restores real boxes.
 void setResponderForTesting(Responder responder);

@@ -8,6 +8,8 @@
 
 namespace favourites::BookmarkFiles {
 
+namespace FileSystem = platform::FileSystem;
+
 QString favouritesFolder()
 {
     return common::ApplicationFolder::separatorJoin(QStringLiteral("收藏"));

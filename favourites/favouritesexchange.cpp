@@ -27,6 +27,9 @@
 
 namespace favourites::FavouritesExchange {
 
+namespace FileError = platform::FileError;
+namespace FileSystem = platform::FileSystem;
+
 namespace {
 
 using common::Failure;

@@ -75,7 +75,7 @@ QString storePath()
 
 QString homePage()
 {
-    return readStore().value(u"homePage").toString();
+    return read().homePage;
 }
 
 void setHomePage(const QString &address)
@@ -85,13 +85,32 @@ void setHomePage(const QString &address)
 
 SearchEngine searchEngine()
 {
-    const QString name = readStore().value(u"searchEngine").toString();
+    return read().searchEngine;
+}
+
+Values read()
+{
+    const QJsonObject root = readStore();
+    Values values;
+    values.homePage = root.value(u"homePage").toString();
+    const QString name = root.value(u"searchEngine").toString();
     for (const auto &[engine, engineName] : searchEngineNames) {
         if (name == QLatin1String(engineName)) {
-            return engine;
+            values.searchEngine = engine;
         }
     }
-    return SearchEngine::Baidu;
+    return values;
+}
+
+const Values &Cache::values()
+{
+    const QByteArray stamp = FileSystem::stamp(storePath());
+    if (!m_read || stamp != m_stamp) {
+        m_values = read();
+        m_read = true;
+        m_stamp = stamp;
+    }
+    return m_values;
 }
 
 void setSearchEngine(SearchEngine engine)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -23,6 +24,27 @@ void setHomePage(const QString &address);
 // Baidu when nothing is set, also when the store is missing or damaged.
 SearchEngine searchEngine();
 void setSearchEngine(SearchEngine engine);
+
+// Both settings from one read of the store.
+struct Values
+{
+    QString homePage;
+    SearchEngine searchEngine = SearchEngine::Baidu;
+};
+Values read();
+
+// The settings as one reader last saw them: read at the first use, and again only after the store's
+// file changed, so that a navigation does not wait on the disk.
+class Cache
+{
+public:
+    const Values &values();
+
+private:
+    Values m_values;
+    bool m_read = false;
+    QByteArray m_stamp;
+};
 
 } // namespace BrowserSettings
 

@@ -55,6 +55,10 @@ void checkPortableName(const QString &name);
 // A character that the encoding cannot hold is written as "?".
 QByteArray encode(const QString &text, const QByteArray &encodingName = QByteArray());
 
+// What tells one state of a file from the next: it differs after every write or replacement, and is
+// empty while the path names nothing.
+QByteArray stamp(const QString &path);
+
 // Removes a regular file; anything else (a folder, a missing file) is a failure.
 void removeFile(const QString &path);
 

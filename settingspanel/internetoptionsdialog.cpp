@@ -19,6 +19,8 @@
 
 namespace settingspanel {
 
+namespace BrowserSettings = platform::BrowserSettings;
+
 namespace {
 
 namespace Exchange = favourites::FavouritesExchange;

@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
 #include "support/localserver.h"
 #include "support/requestrecorder.h"
@@ -11,7 +12,7 @@
 #include "browser/window/toolbarcommands.h"
 #include "common/siteaddresses.h"
 #include "platform/browsersettings.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QAction>
 #include <QFile>
@@ -81,7 +82,7 @@ private slots:
     void init()
     {
         m_app = std::make_unique<AppFolderFixture>();
-        m_requests = std::make_unique<RequestRecorder>();
+        m_requests = std::make_unique<RequestRecorder>(m_app->browser);
         m_window = std::make_unique<Form1>(m_app->browser);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -432,9 +433,9 @@ private slots:
         const QString firstAddress = m_window->URLtxt->text();
         typeAndGo(&second, "tb", "enter");
         QCOMPARE(second.URLtxt->text(), QString("http://www.taobao.com/"));
-        QTRY_COMPARE_WITH_TIMEOUT(second.Web->page()->requestedUrl(), QUrl("http://www.taobao.com/"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(), QUrl("http://www.taobao.com/"), 10000);
         QCOMPARE(m_window->URLtxt->text(), firstAddress);
-        QVERIFY(m_window->Web->page()->requestedUrl() != QUrl("http://www.taobao.com/"));
+        QVERIFY(enginePage(m_window->Web)->requestedUrl() != QUrl("http://www.taobao.com/"));
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include "browser/window/form1.h"
 #include "platform/progressbar.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QCursor>
 #include <QDir>

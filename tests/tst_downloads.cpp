@@ -9,9 +9,8 @@
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
 #include "platform/processstart.h"
-#include "platform/web/qtwebengine/downloadswindow.h"
-#include "platform/web/qtwebengine/webengine.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "browser/downloads/downloadswindow.h"
+#include "platform/web/webview.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +24,7 @@
 #include <memory>
 
 using browser::Form1;
-using platform::DownloadRow;
+using browser::DownloadRow;
 
 namespace {
 
@@ -93,7 +92,7 @@ class TestDownloads : public QObject
 
     DownloadRow *newestRow() const
     {
-        const QList<DownloadRow *> rows = platform::WebEngine::downloadsWindow()->rows();
+        const QList<DownloadRow *> rows = m_app->browser.downloads()->rows();
         return rows.isEmpty() ? nullptr : rows.last();
     }
 
@@ -102,15 +101,15 @@ private slots:
     {
         // The download folder lies in the home folder, which is the test's own.
         qputenv("HOME", m_home.path().toLocal8Bit());
-        platform::WebEngine::setSaveChooserForTesting([this](const QString &suggested) {
-            m_suggested << suggested;
-            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-        });
     }
 
     void init()
     {
         m_app = std::make_unique<AppFolderFixture>();
+        m_app->browser.hooks().chooseSavePlace = [this](const QString &suggested) {
+            m_suggested << suggested;
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        };
         m_window = std::make_unique<Form1>(m_app->browser);
         m_window->show();
         m_suggested.clear();
@@ -130,16 +129,16 @@ private slots:
         HalfwayServer server(file);
         const QString target = m_saved.filePath("报告.bin");
         m_answers << target;
-        const qsizetype rowsBefore = platform::WebEngine::downloadsWindow()->rows().size();
+        const qsizetype rowsBefore = m_app->browser.downloads()->rows().size();
         m_window->Web->Navigate(server.url().toString());
 
-        QTRY_COMPARE_WITH_TIMEOUT(platform::WebEngine::downloadsWindow()->rows().size(), rowsBefore + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->browser.downloads()->rows().size(), rowsBefore + 1, 20000);
         // The save dialog starts in the user's download folder, made if it was missing.
         QCOMPARE(m_suggested, QStringList{QDir(m_home.path()).filePath("Downloads/report.bin")});
         QVERIFY(QDir(m_home.filePath("Downloads")).exists());
         DownloadRow *row = newestRow();
-        QVERIFY(platform::WebEngine::downloadsWindow()->isVisible());
-        QCOMPARE(platform::WebEngine::downloadsWindow()->windowTitle(), QString("下载"));
+        QVERIFY(m_app->browser.downloads()->isVisible());
+        QCOMPARE(m_app->browser.downloads()->windowTitle(), QString("下载"));
         QCOMPARE(row->name->text(), QString("报告.bin"));
         QTRY_VERIFY_WITH_TIMEOUT(row->statusText().contains("/ 3.0 MB"), 20000);
         QVERIFY2(row->statusText().contains("/秒"), qPrintable(row->statusText()));
@@ -167,9 +166,9 @@ private slots:
         HalfwayServer server(fileOf(1024 * 1024));
         const QString target = m_saved.filePath("cancelled.bin");
         m_answers << target;
-        const qsizetype rowsBefore = platform::WebEngine::downloadsWindow()->rows().size();
+        const qsizetype rowsBefore = m_app->browser.downloads()->rows().size();
         m_window->Web->Navigate(server.url().toString());
-        QTRY_COMPARE_WITH_TIMEOUT(platform::WebEngine::downloadsWindow()->rows().size(), rowsBefore + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->browser.downloads()->rows().size(), rowsBefore + 1, 20000);
         DownloadRow *row = newestRow();
         QTest::mouseClick(row->cancel, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(row->statusText(), QString("已取消"), 20000);
@@ -181,10 +180,10 @@ private slots:
         LocalServer server;
         server.serve("/file", "content", "application/octet-stream",
                      "Content-Disposition: attachment; filename=\"a.txt\"\r\n");
-        const int rowsBefore = platform::WebEngine::downloadsWindow()->rows().size();
+        const int rowsBefore = m_app->browser.downloads()->rows().size();
         m_window->Web->Navigate(server.url("/file").toString());
         QTRY_VERIFY_WITH_TIMEOUT(!m_suggested.isEmpty(), 20000);
-        QCOMPARE(platform::WebEngine::downloadsWindow()->rows().size(), rowsBefore);
+        QCOMPARE(m_app->browser.downloads()->rows().size(), rowsBefore);
         QVERIFY(!QFile::exists(m_home.filePath("Downloads/a.txt")));
     }
 

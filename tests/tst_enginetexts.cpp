@@ -2,12 +2,13 @@
 // prompt, the question about a bad certificate, the page a failed load shows, and what the engine
 // tells sites about the language.
 
+#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -133,7 +134,7 @@ QString pageText(platform::WebView *web)
 {
     QString text;
     bool done = false;
-    web->page()->toPlainText([&](const QString &result) {
+    enginePage(web)->toPlainText([&](const QString &result) {
         text = result;
         done = true;
     });
@@ -305,14 +306,14 @@ private slots:
                  qPrintable(text));
 
         QVERIFY(server.listen(QHostAddress::LocalHost, port));
-        m_window->Web->page()->runJavaScript("document.getElementById('retry').click();");
+        m_window->Web->runJavaScript("document.getElementById('retry').click();");
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("back again"), 20000);
     }
 
     void engineSpeaksChineseWhateverTheSystemLanguage()
     {
         // The page's context menu takes these actions' texts.
-        QWebEnginePage *page = m_window->Web->page();
+        QWebEnginePage *page = enginePage(m_window->Web);
         QCOMPARE(page->action(QWebEnginePage::Back)->text(), QString("后退"));
         QCOMPARE(page->action(QWebEnginePage::Copy)->text(), QString("复制"));
         QCOMPARE(page->action(QWebEnginePage::SelectAll)->text(), QString("全选"));

@@ -15,7 +15,7 @@
 #include "browser/window/windowcount.h"
 #include "common/filelist.h"
 #include "favourites/favouritesexchange.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,7 +16,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/keyboardshortcuts.h"
 #include "platform/progressbar.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -38,7 +38,7 @@ QVariant evaluate(platform::WebView *web, const QString &script)
 {
     QVariant result;
     bool done = false;
-    web->page()->runJavaScript(script, [&](const QVariant &value) {
+    web->runJavaScript(script, [&](const QVariant &value) {
         result = value;
         done = true;
     });
@@ -105,7 +105,6 @@ private slots:
     void cleanup()
     {
         qDeleteAll(openBrowserWindows());
-        platform::WebView::setPrintChooserForTesting({});
         m_server.reset();
         m_app.reset();
     }
@@ -169,7 +168,7 @@ private slots:
             press(keys);
             QTRY_COMPARE_WITH_TIMEOUT(web->LocationName(), QString("page 2"), 20000);
         } else if (effect == "home") {
-            RequestRecorder requests;
+            RequestRecorder requests(m_app->browser);
             press(keys);
             QTRY_COMPARE_WITH_TIMEOUT(requests.pages().value(0), QUrl("http://www.hao123.com/?kquorin"), 20000);
         } else if (effect == "new window") {
@@ -217,11 +216,11 @@ private slots:
         } else if (effect == "print") {
             QTemporaryDir folder;
             const QString pdf = folder.filePath("page.pdf");
-            platform::WebView::setPrintChooserForTesting([&](QPrinter *printer) {
+            m_app->browser.hooks().choosePrinter = [&](QPrinter *printer) {
                 printer->setOutputFormat(QPrinter::PdfFormat);
                 printer->setOutputFileName(pdf);
                 return true;
-            });
+            };
             QSignalSpy printed(web, &platform::WebView::PrintFinished);
             press(keys);
             QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, 30000);

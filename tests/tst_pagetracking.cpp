@@ -5,7 +5,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/pagetracker.h"
 #include "platform/progressbar.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

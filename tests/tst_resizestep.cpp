@@ -6,7 +6,7 @@
 #include "browser/window/resizestep.h"
 #include "platform/progressbar.h"
 #include "platform/twips.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QLineEdit>
 #include <QWidget>

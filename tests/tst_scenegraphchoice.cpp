@@ -3,7 +3,8 @@
 #include "support/testmain.h"
 
 #include "platform/web/qtwebengine/scenegraphchoice.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/qtwebengine/qtwebengine.h"
+#include "platform/web/qtwebengine/qtwebengineview.h"
 
 #include <QFile>
 #include <QQuickWindow>
@@ -67,7 +68,9 @@ private slots:
     // Drawn in software without OpenGL, a page still shows.
     void pageDrawnWithoutOpenGl()
     {
-        platform::WebView view;
+        platform::QtWebEngine engine;
+        std::unique_ptr<platform::WebView> owned(engine.createView(nullptr));
+        auto &view = static_cast<platform::QtWebEngineView &>(*owned);
         view.resize(300, 200);
         QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
         view.page()->setHtml(QStringLiteral("<body style='margin:0;background:rgb(255,0,0)'><p>红</p></body>"));

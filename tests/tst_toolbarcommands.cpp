@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
 #include "support/localserver.h"
 #include "support/requestrecorder.h"
@@ -12,7 +13,7 @@
 #include "platform/browsersettings.h"
 #include "settingspanel/internetoptionsdialog.h"
 #include "platform/processstart.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QAction>
 #include <QFile>
@@ -81,7 +82,7 @@ private slots:
     void init()
     {
         m_app = std::make_unique<AppFolderFixture>();
-        m_requests = std::make_unique<RequestRecorder>();
+        m_requests = std::make_unique<RequestRecorder>(m_app->browser);
         m_launches.clear();
         ProcessStart::setLauncherForTesting([this](const ProcessStart::Launch &launch) { m_launches << launch; });
         m_window = std::make_unique<Form1>(m_app->browser);
@@ -165,7 +166,7 @@ private slots:
         QCOMPARE(releases.size(), 2);
         QCOMPARE(clicks.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/2").toString(), 10000);
-        QCOMPARE(m_window->Web->page()->history()->currentItemIndex(), 1);
+        QCOMPARE(enginePage(m_window->Web)->history()->currentItemIndex(), 1);
         // Had a second back been under way, forward would not lead to the last page.
         QTest::mouseClick(m_window->pictures.Rightml, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/3").toString(), 10000);
@@ -376,13 +377,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         m_requests->clear();
         chooseFromMenu(second.pictures.Moreml, "Ybug");
-        QTRY_COMPARE_WITH_TIMEOUT(second.Web->page()->requestedUrl(),
+        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(),
                                   QUrl("http://www.velto.example/thread-17-1-1.html"), 10000);
         chooseFromMenu(second.pictures.Quorin, "Veltobbs");
-        QTRY_COMPARE_WITH_TIMEOUT(second.Web->page()->requestedUrl(),
+        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(),
                                   QUrl("http://www.velto.example/forum-velto-1.html"), 10000);
         chooseFromMenu(second.pictures.Quorin, "Toupiao");
-        QTRY_COMPARE_WITH_TIMEOUT(second.Web->page()->requestedUrl(), QUrl("http://www.lunvale.example/"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(), QUrl("http://www.lunvale.example/"), 10000);
         QCOMPARE(m_window->Web->LocationURL(), server.url("/first").toString());
     }
 };

@@ -1,3 +1,4 @@
+#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
 #include "support/localserver.h"
@@ -8,7 +9,7 @@
 #include "browser/window/pagetracker.h"
 #include "browser/window/windowcount.h"
 #include "platform/browsersettings.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -54,8 +55,8 @@ bool readyForInput(browser::Form1 *window)
     if (!QTest::qWaitForWindowExposed(window)) {
         return false;
     }
-    QSignalSpy painted(window->Web->page(), &QWebEnginePage::titleChanged);
-    window->Web->page()->runJavaScript(
+    QSignalSpy painted(enginePage(window->Web), &QWebEnginePage::titleChanged);
+    window->Web->runJavaScript(
         "requestAnimationFrame(() => requestAnimationFrame(() => { document.title += ' drawn'; }));");
     return painted.wait(20000);
 }
@@ -148,7 +149,7 @@ private slots:
         // The title the script sets after the load, in the load's title format.
         QTRY_COMPARE_WITH_TIMEOUT(second->windowTitle(), browser::PageTracker::titleFor("later"), 20000);
 
-        second->Web->page()->runJavaScript("window.close();");
+        second->Web->runJavaScript("window.close();");
         QTRY_VERIFY_WITH_TIMEOUT(!second, 20000);
         QCOMPARE(app.browser.windowCount(), QString("1"));
         QCOMPARE(app.programEnds, 0);

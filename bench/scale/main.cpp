@@ -14,8 +14,7 @@
 #include "common/programend.h"
 #include "platform/browsersettings.h"
 #include "platform/skinlibrary.h"
-#include "platform/web/qtwebengine/scenegraphchoice.h"
-#include "platform/web/qtwebengine/webengine.h"
+#include "platform/web/webengine.h"
 #include "support/foldercopy.h"
 
 #include <QApplication>
@@ -80,9 +79,9 @@ int main(int argc, char *argv[])
 {
     // The user's own settings stay out of reach.
     QStandardPaths::setTestModeEnabled(true);
-    platform::WebEngine::prepareApplication();
+    platform::WebEngines::prepareApplication();
     QApplication app(argc, argv);
-    platform::SceneGraphChoice::apply();
+    platform::WebEngines::prepareWindows();
     QApplication::setQuitOnLastWindowClosed(false);
     if (argc != 2) {
         std::fprintf(stderr, "usage: lunvale-scale APPLICATION_FOLDER\n");

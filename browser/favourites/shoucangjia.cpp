@@ -9,7 +9,7 @@
 #include "common/messagebox.h"
 #include "platform/designedform.h"
 #include "platform/filesystem.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "browser/controls/picturebox.h"
 #include "browser/window/sitekeywords.h"
 #include "common/errorpolicy.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "browser/window/findbox.h"
 
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

@@ -3,6 +3,7 @@
 #include "browser/browser.h"
 #include "browser/controls/picturebox.h"
 #include "browser/favourites/shoucangjia.h"
+#include "browser/page/pagerequests.h"
 #include "browser/window/addressbar.h"
 #include "browser/window/hoverpictures.h"
 #include "browser/window/keyboardshortcuts.h"
@@ -18,7 +19,8 @@
 #include "platform/progressbar.h"
 #include "platform/skinlibrary.h"
 #include "platform/twips.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webengine.h"
+#include "platform/web/webview.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -54,7 +56,7 @@ QLineEdit *makeAddressField(QWidget *window)
 
 Form1::Form1(Browser &browser, FirstPage firstPage)
     : pictures(this)
-    , Web(platform::designedControl<platform::WebView>(this, "Web", {120, 720, 9615, 4575}))
+    , Web(platform::designed(browser.engine().createView(this), "Web", {120, 720, 9615, 4575}))
     , Jindutiao(platform::designedControl<platform::ProgressBar>(this, "Jindutiao", {120, 5280, 9615, 255}))
     , URLtxt(makeAddressField(this))
     , m_browser(browser)
@@ -73,6 +75,7 @@ Form1::Form1(Browser &browser, FirstPage firstPage)
     m_commands = new ToolbarCommands(pictures, Web, this);
     m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
     new PageTracker(Web, Jindutiao, URLtxt, this);
+    new PageRequests(Web, m_browser.certificates());
     m_shortcuts = new KeyboardShortcuts(this, m_browser);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
     connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { m_browser.favourites()->favouritesButton(Web); });

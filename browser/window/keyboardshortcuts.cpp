@@ -2,12 +2,13 @@
 
 #include "browser/browser.h"
 #include "browser/favourites/shoucangjia.h"
+#include "browser/page/pageprinting.h"
 #include "browser/window/addressbar.h"
 #include "browser/window/findbox.h"
 #include "browser/window/form1.h"
 #include "browser/window/toolbarcommands.h"
 #include "common/errorpolicy.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -89,7 +90,7 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     }
     on(QKeySequence(Qt::CTRL | Qt::Key_Minus), [web] { web->setZoomFactor(zoomOut(web->zoomFactor())); });
     on(QKeySequence(Qt::CTRL | Qt::Key_0), [web] { web->setZoomFactor(1.0); });
-    on(QKeySequence(Qt::CTRL | Qt::Key_P), [web] { web->print(); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_P), [this, web] { printPage(web, m_browser.hooks().choosePrinter); });
     on(QKeySequence(Qt::Key_F11), [this] { toggleFullScreen(); });
 
     connect(web, &platform::WebView::FullScreenChange, this, [this](bool on) {

@@ -3,7 +3,7 @@
 #include "common/errorpolicy.h"
 #include "common/siteaddresses.h"
 #include "platform/progressbar.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QLineEdit>
 

@@ -7,7 +7,7 @@
 #include "common/messagebox.h"
 #include "common/siteaddresses.h"
 #include "platform/processstart.h"
-#include "platform/web/qtwebengine/webview.h"
+#include "platform/web/webview.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,17 +1,16 @@
 #include "requestrecorder.h"
 
-#include "platform/web/qtwebengine/webengine.h"
+#include "enginepage.h"
 
-#include <QWebEngineProfile>
-
-RequestRecorder::RequestRecorder()
+RequestRecorder::RequestRecorder(browser::Browser &browser)
+    : m_browser(browser)
 {
-    platform::WebEngine::profile()->setUrlRequestInterceptor(this);
+    engineProfile(m_browser)->setUrlRequestInterceptor(this);
 }
 
 RequestRecorder::~RequestRecorder()
 {
-    platform::WebEngine::profile()->setUrlRequestInterceptor(nullptr);
+    engineProfile(m_browser)->setUrlRequestInterceptor(nullptr);
 }
 
 void RequestRecorder::interceptRequest(QWebEngineUrlRequestInfo &info)

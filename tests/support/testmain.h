@@ -2,8 +2,7 @@
 
 #include "platform/chinesetexts.h"
 #include "platform/filesystem.h"
-#include "platform/web/qtwebengine/scenegraphchoice.h"
-#include "platform/web/qtwebengine/webengine.h"
+#include "platform/web/webengine.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -15,10 +14,10 @@
     {                                                                                                                  \
         QStandardPaths::setTestModeEnabled(true);                                                                      \
         platform::FileSystem::ignoreFileSizeSignal();                                                                  \
-        platform::WebEngine::prepareApplication();                                                                     \
+        platform::WebEngines::prepareApplication();                                                                     \
         QApplication app(argc, argv);                                                                                  \
         platform::useChineseTexts();                                                                                   \
-        platform::SceneGraphChoice::apply();                                                                           \
+        platform::WebEngines::prepareWindows();                                                                          \
         QApplication::setQuitOnLastWindowClosed(false);                                                                \
         TestClass test;                                                                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

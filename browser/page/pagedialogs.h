@@ -7,9 +7,14 @@
 class QWidget;
 
 namespace platform {
+struct SignIn;
+} // namespace platform
+
+namespace browser {
 
 // The dialogs a page's scripts and the engine ask for, in the product's language: a page's alert,
-// confirm and prompt, and the question whether to go on to a site whose certificate is not good.
+// confirm and prompt, a site's sign-in, and the question whether to go on to a site whose
+// certificate is not good.
 namespace PageDialogs {
 
 // One page's run of dialogs. A page that asks again soon after its last dialog closed may be
@@ -47,6 +52,9 @@ struct CertificateProblem
 // True only when the user chose to go on; "返回" is the default.
 bool goOnDespiteCertificate(QWidget *parent, const CertificateProblem &problem);
 
+// Asks for the user name and password; fills them in and accepts unless the user cancels.
+void signIn(QWidget *parent, platform::SignIn &request);
+
 } // namespace PageDialogs
 
-} // namespace platform
+} // namespace browser

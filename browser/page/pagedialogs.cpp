@@ -1,16 +1,19 @@
-#include "platform/web/qtwebengine/pagedialogs.h"
+#include "browser/page/pagedialogs.h"
 
 #include "common/messagebox.h"
+#include "platform/web/pagerequests.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace platform::PageDialogs {
+namespace browser::PageDialogs {
 
 namespace {
 
@@ -23,13 +26,13 @@ QString titleFrom(const QUrl &origin)
 
 const QString blockText = QStringLiteral("阻止此页面再显示对话框");
 
-common::MessageBox::Answer ask(const QUrl &origin, const QString &message, common::MessageBox::Buttons buttons,
-                               Limit &limit)
+common::MessageBox::Answer ask(QWidget *parent, const QUrl &origin, const QString &message,
+                               common::MessageBox::Buttons buttons, Limit &limit)
 {
     bool blockChosen = false;
     const common::MessageBox::Answer answer
         = common::MessageBox::show(message, titleFrom(origin), buttons, common::MessageBox::Icon::None,
-                                   limit.offersBlock() ? blockText : QString(), &blockChosen);
+                                   limit.offersBlock() ? blockText : QString(), &blockChosen, parent);
     limit.closed(blockChosen);
     return answer;
 }
@@ -53,17 +56,17 @@ void Limit::reset()
     m_sinceLastClosed.invalidate();
 }
 
-void alert(QWidget *, const QUrl &origin, const QString &message, Limit &limit)
+void alert(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit)
 {
     if (!limit.blocked()) {
-        ask(origin, message, common::MessageBox::Buttons::Ok, limit);
+        ask(parent, origin, message, common::MessageBox::Buttons::Ok, limit);
     }
 }
 
-bool confirm(QWidget *, const QUrl &origin, const QString &message, Limit &limit)
+bool confirm(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit)
 {
     return !limit.blocked()
-        && ask(origin, message, common::MessageBox::Buttons::OkCancel, limit) == common::MessageBox::Answer::Ok;
+        && ask(parent, origin, message, common::MessageBox::Buttons::OkCancel, limit) == common::MessageBox::Answer::Ok;
 }
 
 bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const QString &suggested, QString *answer,
@@ -124,4 +127,33 @@ bool goOnDespiteCertificate(QWidget *parent, const CertificateProblem &problem)
     return dialog.exec() == QDialog::Accepted;
 }
 
-} // namespace platform::PageDialogs
+// A site's sign-in prompt, as a desktop browser shows it.
+void signIn(QWidget *parent, platform::SignIn &request)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("signIn"));
+    dialog.setWindowTitle(QStringLiteral("登录"));
+    auto *user = new QLineEdit;
+    auto *password = new QLineEdit;
+    password->setEchoMode(QLineEdit::Password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    auto *layout = new QFormLayout(&dialog);
+    // What the site says about itself is shown as plain text, never as markup.
+    auto *prompt = new QLabel(QStringLiteral("%1 要求输入用户名和密码。\n站点说明：%2").arg(request.host, request.realm));
+    prompt->setTextFormat(Qt::PlainText);
+    layout->addRow(prompt);
+    layout->addRow(QStringLiteral("用户名："), user);
+    layout->addRow(QStringLiteral("密码："), password);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    request.accepted = dialog.exec() == QDialog::Accepted;
+    if (request.accepted) {
+        request.user = user->text();
+        request.password = password->text();
+    }
+}
+
+} // namespace browser::PageDialogs

@@ -1,7 +1,8 @@
-#include "platform/web/qtwebengine/downloadswindow.h"
+#include "browser/downloads/downloadswindow.h"
 
 #include "common/errorpolicy.h"
 #include "platform/processstart.h"
+#include "platform/web/download.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,11 +14,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
 
 #include <algorithm>
 
-namespace platform {
+namespace browser {
 
 namespace {
 
@@ -26,44 +26,42 @@ QString dataSize(qint64 bytes)
     return QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-QString interruption(QWebEngineDownloadRequest::DownloadInterruptReason reason)
+QString interruption(platform::Download::Failure failure)
 {
-    using Request = QWebEngineDownloadRequest;
-    switch (reason) {
-    case Request::FileAccessDenied:
+    using Failure = platform::Download::Failure;
+    switch (failure) {
+    case Failure::AccessDenied:
         return QStringLiteral("没有权限写入该位置");
-    case Request::FileNoSpace:
+    case Failure::NoSpace:
         return QStringLiteral("磁盘已满");
-    case Request::FileNameTooLong:
+    case Failure::NameTooLong:
         return QStringLiteral("文件名过长");
-    case Request::FileTooLarge:
+    case Failure::TooLarge:
         return QStringLiteral("文件太大");
-    case Request::NetworkFailed:
-    case Request::NetworkDisconnected:
+    case Failure::Network:
         return QStringLiteral("网络连接中断");
-    case Request::NetworkTimeout:
+    case Failure::NetworkTimeout:
         return QStringLiteral("网络连接超时");
-    case Request::NetworkServerDown:
-    case Request::ServerUnreachable:
+    case Failure::ServerUnreachable:
         return QStringLiteral("无法连接服务器");
-    case Request::ServerFailed:
-    case Request::ServerBadContent:
+    case Failure::ServerFailed:
         return QStringLiteral("服务器出错");
-    case Request::ServerUnauthorized:
-    case Request::ServerForbidden:
+    case Failure::ServerRefused:
         return QStringLiteral("服务器拒绝了下载");
-    case Request::ServerCertProblem:
+    case Failure::ServerCertificate:
         return QStringLiteral("服务器的安全证书有问题");
-    case Request::UserCanceled:
+    case Failure::Cancelled:
         return QStringLiteral("已取消");
-    default:
-        return QStringLiteral("写入文件时出错");
+    case Failure::None:
+    case Failure::Other:
+        break;
     }
+    return QStringLiteral("写入文件时出错");
 }
 
 } // namespace
 
-DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, QWidget *parent)
+DownloadRow::DownloadRow(platform::Download *download, QWidget *parent)
     : QFrame(parent)
     , name(new QLabel)
     , status(new QLabel)
@@ -78,7 +76,7 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, QWidget *parent)
     // A file's name is the site's choice: shown as text, never as markup.
     name->setTextFormat(Qt::PlainText);
     status->setTextFormat(Qt::PlainText);
-    name->setText(download->downloadFileName());
+    name->setText(QFileInfo(download->path()).fileName());
     progress->setTextVisible(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -94,21 +92,19 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *download, QWidget *parent)
     using common::ErrorPolicy::messageBox;
     const auto openWithDesktop = [](const QString &path) {
         messageBox(QStringLiteral("错误"), common::MessageBox::Icon::Stop,
-                   [&path] { ProcessStart::openWithDesktop(path); });
+                   [&path] { platform::ProcessStart::openWithDesktop(path); });
     };
     connect(open, &QPushButton::clicked, this, [this, openWithDesktop] { openWithDesktop(path()); });
     connect(openFolder, &QPushButton::clicked, this,
             [this, openWithDesktop] { openWithDesktop(QFileInfo(path()).absolutePath()); });
-    connect(cancel, &QPushButton::clicked, download, &QWebEngineDownloadRequest::cancel);
-    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadRow::update);
-    connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadRow::update);
-    connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadRow::update);
-    update();
+    connect(cancel, &QPushButton::clicked, download, &platform::Download::cancel);
+    connect(download, &platform::Download::changed, this, &DownloadRow::showState);
+    showState();
 }
 
 QString DownloadRow::path() const
 {
-    return QDir(m_download->downloadDirectory()).filePath(m_download->downloadFileName());
+    return m_download->path();
 }
 
 QString DownloadRow::statusText() const
@@ -116,21 +112,22 @@ QString DownloadRow::statusText() const
     return status->text();
 }
 
-void DownloadRow::update()
+void DownloadRow::showState()
 {
     const qint64 received = m_download->receivedBytes();
     const qint64 total = m_download->totalBytes();
+    using State = platform::Download::State;
     switch (m_download->state()) {
-    case QWebEngineDownloadRequest::DownloadCompleted:
+    case State::Completed:
         status->setText(QStringLiteral("已完成，%1").arg(dataSize(received)));
         progress->setRange(0, 1);
         progress->setValue(1);
         break;
-    case QWebEngineDownloadRequest::DownloadCancelled:
+    case State::Cancelled:
         status->setText(QStringLiteral("已取消"));
         break;
-    case QWebEngineDownloadRequest::DownloadInterrupted:
-        status->setText(QStringLiteral("下载失败：%1").arg(interruption(m_download->interruptReason())));
+    case State::Interrupted:
+        status->setText(QStringLiteral("下载失败：%1").arg(interruption(m_download->failure())));
         break;
     default: {
         const double seconds = std::max<qint64>(1, QDateTime::currentMSecsSinceEpoch() - m_startedAt) / 1000.0;
@@ -147,12 +144,11 @@ void DownloadRow::update()
         break;
     }
     }
-    const auto state = m_download->state();
-    const bool running = state == QWebEngineDownloadRequest::DownloadRequested
-        || state == QWebEngineDownloadRequest::DownloadInProgress;
+    const bool running = m_download->isRunning();
+    const bool completed = m_download->state() == State::Completed;
     cancel->setEnabled(running);
-    open->setEnabled(m_download->state() == QWebEngineDownloadRequest::DownloadCompleted);
-    openFolder->setEnabled(m_download->state() == QWebEngineDownloadRequest::DownloadCompleted || running);
+    open->setEnabled(completed);
+    openFolder->setEnabled(completed || running);
 }
 
 DownloadsWindow::DownloadsWindow(QWidget *parent)
@@ -174,7 +170,7 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
     resize(460, 320);
 }
 
-void DownloadsWindow::add(QWebEngineDownloadRequest *download)
+void DownloadsWindow::add(platform::Download *download)
 {
     m_rows->insertWidget(0, new DownloadRow(download, this));
     show();
@@ -186,4 +182,4 @@ QList<DownloadRow *> DownloadsWindow::rows() const
     return findChildren<DownloadRow *>();
 }
 
-} // namespace platform
+} // namespace browser

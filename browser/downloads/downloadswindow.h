@@ -7,9 +7,11 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
-class QWebEngineDownloadRequest;
-
 namespace platform {
+class Download;
+} // namespace browser
+
+namespace browser {
 
 // One download in the downloads window: its name, size, progress and speed, and what can be done
 // with it.
@@ -17,7 +19,7 @@ class DownloadRow : public QFrame
 {
     Q_OBJECT
 public:
-    DownloadRow(QWebEngineDownloadRequest *download, QWidget *parent);
+    DownloadRow(platform::Download *download, QWidget *parent);
 
     QString path() const;
     QString statusText() const;
@@ -30,9 +32,9 @@ public:
     QPushButton *const cancel;
 
 private:
-    void update();
+    void showState();
 
-    QWebEngineDownloadRequest *m_download;
+    platform::Download *m_download;
     qint64 m_startedAt;
 };
 
@@ -44,7 +46,7 @@ public:
     explicit DownloadsWindow(QWidget *parent = nullptr);
 
     // Lists an accepted download, newest first, and shows the window.
-    void add(QWebEngineDownloadRequest *download);
+    void add(platform::Download *download);
 
     QList<DownloadRow *> rows() const;
 
@@ -52,4 +54,4 @@ private:
     QVBoxLayout *m_rows;
 };
 
-} // namespace platform
+} // namespace browser

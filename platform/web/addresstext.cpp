@@ -1,4 +1,4 @@
-#include "platform/web/qtwebengine/addresstext.h"
+#include "platform/web/addresstext.h"
 
 #include <QDir>
 #include <QHostAddress>

@@ -1,0 +1,96 @@
+#include "browser/page/pagerequests.h"
+
+#include "browser/page/certificateexceptions.h"
+#include "browser/page/loadfailurepage.h"
+#include "platform/web/pagerequests.h"
+#include "platform/web/webview.h"
+
+namespace browser {
+
+namespace {
+
+QString certificateProblem(platform::CertificateError::Problem problem)
+{
+    using Problem = platform::CertificateError::Problem;
+    switch (problem) {
+    case Problem::Expired:
+        return QStringLiteral("它的安全证书已过期或尚未生效。");
+    case Problem::WrongHost:
+        return QStringLiteral("它的安全证书是颁发给其他网站的，与此网址不符。");
+    case Problem::UntrustedAuthority:
+        return QStringLiteral("它的安全证书不是由受信任的机构颁发的。");
+    case Problem::Revoked:
+        return QStringLiteral("它的安全证书已被吊销。");
+    case Problem::Other:
+        break;
+    }
+    return QStringLiteral("它的安全证书无效。");
+}
+
+} // namespace
+
+PageRequests::PageRequests(platform::WebView *web, CertificateExceptions &certificates)
+    : QObject(web)
+    , m_web(web)
+    , m_certificates(certificates)
+{
+    using platform::WebView;
+    connect(web, &WebView::ScriptDialogRequested, this, &PageRequests::scriptDialog);
+    connect(web, &WebView::SignInRequested, this,
+            [this](platform::SignIn *request) { PageDialogs::signIn(m_web, *request); });
+    connect(web, &WebView::CertificateErrorRaised, this, &PageRequests::certificateError);
+    connect(web, &WebView::LoadFailed, this, &PageRequests::loadFailed);
+    connect(web, &WebView::LoadSucceeded, this, [this](const QUrl &address) {
+        if (address.scheme() == u"https") {
+            m_certificates.loadedWithTrustedCertificate(address.host());
+        }
+    });
+    // A block chosen in a page's dialog lasts until the page goes elsewhere.
+    connect(web, &WebView::DownloadBegin, this, [this] { m_dialogs.reset(); });
+}
+
+void PageRequests::scriptDialog(platform::ScriptDialog *dialog)
+{
+    using Kind = platform::ScriptDialog::Kind;
+    switch (dialog->kind) {
+    case Kind::Alert:
+        PageDialogs::alert(m_web, dialog->origin, dialog->message, m_dialogs);
+        dialog->accepted = true;
+        break;
+    case Kind::Confirm:
+    case Kind::BeforeLeaving:
+        dialog->accepted = PageDialogs::confirm(m_web, dialog->origin, dialog->message, m_dialogs);
+        break;
+    case Kind::Prompt:
+        dialog->text = dialog->defaultText;
+        dialog->accepted
+            = PageDialogs::prompt(m_web, dialog->origin, dialog->message, dialog->defaultText, &dialog->text, m_dialogs);
+        break;
+    }
+}
+
+void PageRequests::certificateError(const std::shared_ptr<platform::CertificateError> &error)
+{
+    switch (m_certificates.decision(*error)) {
+    case CertificateExceptions::Decision::GoOn:
+        error->answer(true);
+        return;
+    case CertificateExceptions::Decision::Refuse:
+        error->answer(false);
+        return;
+    case CertificateExceptions::Decision::Ask:
+        break;
+    }
+    const bool goOn = PageDialogs::goOnDespiteCertificate(
+                          m_web, {error->address.host(), certificateProblem(error->problem), error->overridable})
+        && error->overridable;
+    m_certificates.remember(*error, goOn);
+    error->answer(goOn);
+}
+
+void PageRequests::loadFailed(const platform::LoadFailure &failure)
+{
+    m_web->showFailurePage(LoadFailurePage::html(failure), failure.address);
+}
+
+} // namespace browser

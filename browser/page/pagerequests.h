@@ -1,0 +1,38 @@
+#pragma once
+
+#include "browser/page/pagedialogs.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace platform {
+class WebView;
+struct CertificateError;
+struct LoadFailure;
+struct ScriptDialog;
+} // namespace platform
+
+namespace browser {
+
+class CertificateExceptions;
+
+// Answers what one window's page asks of the user: its script's dialogs, a site's sign-in, a
+// certificate the engine does not trust, and a load that failed.
+class PageRequests : public QObject
+{
+    Q_OBJECT
+public:
+    PageRequests(platform::WebView *web, CertificateExceptions &certificates);
+
+private:
+    void scriptDialog(platform::ScriptDialog *dialog);
+    void certificateError(const std::shared_ptr<platform::CertificateError> &error);
+    void loadFailed(const platform::LoadFailure &failure);
+
+    platform::WebView *m_web;
+    CertificateExceptions &m_certificates;
+    PageDialogs::Limit m_dialogs;
+};
+
+} // namespace browser

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/web/webengine.h"
+
+class QWebEngineProfile;
+
+namespace platform {
+
+// The engine over Qt WebEngine, with its one persistent profile.
+class QtWebEngine : public WebEngine
+{
+    Q_OBJECT
+public:
+    explicit QtWebEngine(QObject *parent = nullptr);
+    ~QtWebEngine() override;
+
+    WebView *createView(QWidget *parent) override;
+    QString description() const override;
+
+    QWebEngineProfile *profile() const { return m_profile; }
+
+    // Before the application object is made, and after it, before any window.
+    static void prepareApplication();
+    static void prepareWindows();
+
+private:
+    QWebEngineProfile *m_profile;
+};
+
+} // namespace platform

@@ -1,0 +1,400 @@
+#include "platform/web/qtwebengine/qtwebengineview.h"
+
+#include "platform/web/pagerequests.h"
+
+#include <QApplication>
+#include <QAuthenticator>
+#include <QCryptographicHash>
+#include <QPrinter>
+#include <QSslCertificate>
+#include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace platform {
+
+namespace {
+
+// The page hands each request of its script to its view's signals, synchronously, inside the
+// engine's call.
+class Page : public QWebEnginePage
+{
+public:
+    Page(QWebEngineProfile *profile, QtWebEngineView *owner)
+        : QWebEnginePage(profile, owner)
+        , m_owner(owner)
+    {
+    }
+
+protected:
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        ask(ScriptDialog::Kind::Alert, origin, message);
+    }
+
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        return ask(ScriptDialog::Kind::Confirm, origin, message).accepted;
+    }
+
+    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &suggested,
+                          QString *answer) override
+    {
+        const ScriptDialog dialog = ask(ScriptDialog::Kind::Prompt, origin, message, suggested);
+        if (dialog.accepted) {
+            *answer = dialog.text;
+        }
+        return dialog.accepted;
+    }
+
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        WebView *target = nullptr;
+        bool cancel = false;
+        emit m_owner->NewWindow2(&target, &cancel);
+        auto *view = qobject_cast<QtWebEngineView *>(target);
+        return cancel || !view ? nullptr : view->page();
+    }
+
+private:
+    ScriptDialog ask(ScriptDialog::Kind kind, const QUrl &origin, const QString &message,
+                     const QString &suggested = QString())
+    {
+        ScriptDialog dialog;
+        dialog.kind = kind;
+        dialog.origin = origin;
+        dialog.message = message;
+        dialog.defaultText = suggested;
+        emit m_owner->ScriptDialogRequested(&dialog);
+        return dialog;
+    }
+
+    QtWebEngineView *m_owner;
+};
+
+CertificateError::Problem problemOf(QWebEngineCertificateError::Type type)
+{
+    switch (type) {
+    case QWebEngineCertificateError::CertificateDateInvalid:
+        return CertificateError::Problem::Expired;
+    case QWebEngineCertificateError::CertificateCommonNameInvalid:
+        return CertificateError::Problem::WrongHost;
+    case QWebEngineCertificateError::CertificateAuthorityInvalid:
+        return CertificateError::Problem::UntrustedAuthority;
+    case QWebEngineCertificateError::CertificateRevoked:
+        return CertificateError::Problem::Revoked;
+    default:
+        return CertificateError::Problem::Other;
+    }
+}
+
+LoadFailure::Reason reasonOf(int errorCode)
+{
+    switch (errorCode) {
+    case -105: // name not resolved
+    case -137: // name resolution failed
+        return LoadFailure::Reason::NameNotFound;
+    case -102: // connection refused
+        return LoadFailure::Reason::Refused;
+    case -106: // internet disconnected
+        return LoadFailure::Reason::NoNetwork;
+    case -7:   // timed out
+    case -118: // connection timed out
+        return LoadFailure::Reason::TimedOut;
+    case -100: // connection closed
+    case -324: // empty response
+        return LoadFailure::Reason::ClosedWithoutAnswer;
+    case -101: // connection reset
+        return LoadFailure::Reason::Reset;
+    case -109: // address unreachable
+        return LoadFailure::Reason::Unreachable;
+    case -310: // too many redirects
+        return LoadFailure::Reason::TooManyRedirects;
+    case -6: // file not found
+        return LoadFailure::Reason::FileNotFound;
+    case -10: // access denied
+        return LoadFailure::Reason::AccessDenied;
+    default:
+        break;
+    }
+    if (errorCode <= -200 && errorCode > -300) {
+        return LoadFailure::Reason::Certificate;
+    }
+    return LoadFailure::Reason::Other;
+}
+
+// An error that nobody answers is refused when its last holder lets go of it.
+struct PendingCertificate
+{
+    QWebEngineCertificateError error;
+    bool answered = false;
+
+    ~PendingCertificate()
+    {
+        if (!answered) {
+            error.rejectCertificate();
+        }
+    }
+};
+
+std::shared_ptr<CertificateError> certificateErrorFrom(const QWebEngineCertificateError &raised)
+{
+    auto pending = std::make_shared<PendingCertificate>(PendingCertificate{raised});
+    pending->error.defer();
+    auto error = std::make_shared<CertificateError>();
+    error->address = raised.url();
+    error->problem = problemOf(raised.type());
+    error->overridable = raised.isOverridable();
+    const QList<QSslCertificate> chain = raised.certificateChain();
+    if (!chain.isEmpty()) {
+        error->fingerprint = chain.first().digest(QCryptographicHash::Sha256);
+    }
+    error->answer = [pending](bool goOn) {
+        if (std::exchange(pending->answered, true)) {
+            return;
+        }
+        if (goOn && pending->error.isOverridable()) {
+            pending->error.acceptCertificate();
+        } else {
+            pending->error.rejectCertificate();
+        }
+    };
+    return error;
+}
+
+} // namespace
+
+struct QtWebEngineView::Private
+{
+    QWebEngineView *view = nullptr;
+    Page *page = nullptr;
+    bool focusOnCommit = false;
+    bool committed = false;
+    // The address whose load failed, while the browser's own page stands in for it.
+    QUrl failedAddress;
+    bool failurePageAsked = false;
+    bool loadingFailurePage = false;
+    // Lives until the engine has finished printing with it.
+    std::unique_ptr<QPrinter> printer;
+};
+
+QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
+    : WebView(parent)
+    , d(new Private)
+{
+    d->view = new QWebEngineView(this);
+    d->page = new Page(profile, this);
+    d->view->setPage(d->page);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->view);
+    setFocusProxy(d->view);
+
+    const auto signIn = [this](const QString &host, QAuthenticator *authenticator) {
+        SignIn request;
+        request.host = host;
+        request.realm = authenticator->realm();
+        emit SignInRequested(&request);
+        if (request.accepted) {
+            authenticator->setUser(request.user);
+            authenticator->setPassword(request.password);
+        } else {
+            // A null authenticator tells the engine the user declined.
+            *authenticator = QAuthenticator();
+        }
+    };
+    connect(d->page, &QWebEnginePage::authenticationRequired, this,
+            [signIn](const QUrl &url, QAuthenticator *authenticator) { signIn(url.host(), authenticator); });
+    connect(d->page, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [signIn](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
+                signIn(proxyHost, authenticator);
+            });
+    connect(d->page, &QWebEnginePage::loadStarted, this, [this] {
+        emit DownloadBegin();
+        emit ProgressChange(0, 100);
+    });
+    connect(d->page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
+    connect(d->page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
+        emit CertificateErrorRaised(certificateErrorFrom(error));
+    });
+    connect(d->page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &loading) {
+        constexpr int aborted = -3; // stopped, or replaced by another navigation
+        switch (loading.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            d->loadingFailurePage = std::exchange(d->failurePageAsked, false);
+            if (!d->loadingFailurePage) {
+                d->failedAddress.clear();
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            if (loading.errorCode() != aborted && loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                emit LoadFailed({loading.url(), reasonOf(loading.errorCode()), loading.errorCode()});
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            if (!d->loadingFailurePage) {
+                emit LoadSucceeded(loading.url());
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    connect(d->page, &QWebEnginePage::urlChanged, this, [this] {
+        if (d->focusOnCommit) {
+            d->view->setFocus(Qt::OtherFocusReason);
+            d->committed = true;
+        }
+    });
+    connect(d->page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
+    connect(d->page, &QWebEnginePage::windowCloseRequested, this, &WebView::WindowClosing);
+    connect(d->page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        request.accept();
+        emit FullScreenChange(request.toggleOn());
+    });
+    connect(d->page, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult &result) {
+        emit FindResult(result.numberOfMatches(), result.activeMatch());
+    });
+    const auto printed = [this](bool success) {
+        d->printer.reset();
+        emit PrintFinished(success);
+    };
+    connect(d->view, &QWebEngineView::printFinished, this, printed);
+    connect(d->page, &QWebEnginePage::pdfPrintingFinished, this,
+            [printed](const QString &, bool success) { printed(success); });
+    connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        // A reload commits no new address, so its focus comes here; after a commit, only when the user
+        // has not put the keyboard elsewhere meanwhile.
+        const QWidget *focused = QApplication::focusWidget();
+        if (d->focusOnCommit && (!d->committed || !focused || focused == d->view || d->view->isAncestorOf(focused))) {
+            d->view->setFocus(Qt::OtherFocusReason);
+        }
+        d->focusOnCommit = false;
+        d->committed = false;
+        emit ProgressChange(-1, 100);
+        emit DownloadComplete();
+    });
+}
+
+QtWebEngineView::~QtWebEngineView()
+{
+    // The page must go before the view that shows it.
+    d->view->setPage(nullptr);
+    delete d->page;
+}
+
+void QtWebEngineView::load(const QUrl &address)
+{
+    d->page->load(address);
+}
+
+void QtWebEngineView::back()
+{
+    d->page->triggerAction(QWebEnginePage::Back);
+}
+
+void QtWebEngineView::forward()
+{
+    d->page->triggerAction(QWebEnginePage::Forward);
+}
+
+void QtWebEngineView::reload()
+{
+    // The stand-in page would only show itself again: ask the site once more.
+    if (d->failedAddress.isValid() && d->page->url() == d->failedAddress) {
+        d->page->load(d->failedAddress);
+        return;
+    }
+    d->page->triggerAction(QWebEnginePage::Reload);
+}
+
+void QtWebEngineView::stop()
+{
+    d->page->triggerAction(QWebEnginePage::Stop);
+}
+
+QString QtWebEngineView::title() const
+{
+    return d->page->title();
+}
+
+QUrl QtWebEngineView::url() const
+{
+    return d->page->url();
+}
+
+void QtWebEngineView::focusPageWhenNavigationCommits()
+{
+    d->focusOnCommit = true;
+}
+
+bool QtWebEngineView::isLoading() const
+{
+    return d->page->isLoading();
+}
+
+qreal QtWebEngineView::zoomFactor() const
+{
+    return d->page->zoomFactor();
+}
+
+void QtWebEngineView::setZoomFactor(qreal factor)
+{
+    d->page->setZoomFactor(factor);
+}
+
+void QtWebEngineView::find(const QString &text, bool backward)
+{
+    d->page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+    if (text.isEmpty()) {
+        emit FindResult(0, 0);
+    }
+}
+
+void QtWebEngineView::print(std::unique_ptr<QPrinter> printer)
+{
+    if (d->printer || !printer) {
+        return;
+    }
+    d->printer = std::move(printer);
+    if (d->printer->outputFormat() == QPrinter::PdfFormat && !d->printer->outputFileName().isEmpty()) {
+        // The engine writes the document itself, its text and fonts in it, where printing through the
+        // printer would only draw pictures of the pages.
+        d->page->printToPdf(d->printer->outputFileName(), d->printer->pageLayout());
+        return;
+    }
+    d->view->print(d->printer.get());
+}
+
+bool QtWebEngineView::isPrinting() const
+{
+    return d->printer != nullptr;
+}
+
+void QtWebEngineView::exitFullScreen()
+{
+    d->page->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
+void QtWebEngineView::showFailurePage(const QString &html, const QUrl &failedAddress)
+{
+    d->failedAddress = failedAddress;
+    d->failurePageAsked = true;
+    d->page->setHtml(html, failedAddress);
+}
+
+void QtWebEngineView::runJavaScript(const QString &script, const std::function<void(const QVariant &)> &result)
+{
+    d->page->runJavaScript(script, result);
+}
+
+QWebEnginePage *QtWebEngineView::page() const
+{
+    return d->page;
+}
+
+} // namespace platform

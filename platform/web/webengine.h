@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace platform {
+
+class Download;
+class WebView;
+
+// One web engine with the profile all its views share: cookies, cache and site data kept under the
+// user's data folder, as a system browser control keeps them. Whoever owns it keeps it until every
+// view it made is gone.
+class WebEngine : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~WebEngine() override;
+
+    virtual WebView *createView(QWidget *parent) = 0;
+
+    // The engine's name and version, as the library reports them.
+    virtual QString description() const = 0;
+
+signals:
+    // A page offers a file. The handler accepts it with a path, or cancels it, before returning.
+    void DownloadRequested(platform::Download *download);
+};
+
+// The engine the browser runs on.
+namespace WebEngines {
+
+// Must run before the application object is made.
+void prepareApplication();
+// Must run after the application object is made and before any window is.
+void prepareWindows();
+
+std::unique_ptr<WebEngine> create();
+
+} // namespace WebEngines
+
+} // namespace platform

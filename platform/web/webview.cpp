@@ -1,0 +1,77 @@
+#include "platform/web/webview.h"
+
+#include "common/applicationfolder.h"
+#include "common/failure.h"
+#include "platform/web/addresstext.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+WebView::WebView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+WebView::~WebView() = default;
+
+void WebView::GoBack()
+{
+    back();
+}
+
+void WebView::GoForward()
+{
+    forward();
+}
+
+void WebView::GoHome()
+{
+    const QString home = m_settings.values().homePage;
+    if (!home.isEmpty()) {
+        Navigate(home);
+        return;
+    }
+    const QString startPage = common::ApplicationFolder::separatorJoin(QStringLiteral("start.html"));
+    if (!QFileInfo(startPage).isFile()) {
+        throw common::Failure(QStringLiteral("找不到起始页 %1").arg(startPage));
+    }
+    load(QUrl::fromLocalFile(startPage));
+}
+
+void WebView::Navigate(const QString &address)
+{
+    const QUrl url = addressFromText(address, m_settings.values().searchEngine);
+    // Text that names no place leaves the page as it was.
+    const bool needsHost = url.scheme() == u"http" || url.scheme() == u"https" || url.scheme() == u"ftp";
+    if (url.isValid() && !(needsHost && url.host().isEmpty())) {
+        load(url);
+    }
+}
+
+void WebView::Navigate2(const QString &address)
+{
+    Navigate(address);
+}
+
+void WebView::Stop()
+{
+    stop();
+}
+
+void WebView::Refresh()
+{
+    reload();
+}
+
+QString WebView::LocationName() const
+{
+    return title();
+}
+
+QString WebView::LocationURL() const
+{
+    return url().toString();
+}
+
+} // namespace platform
