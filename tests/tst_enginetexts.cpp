@@ -2,8 +2,8 @@
 // prompt, the question about a bad certificate, the page a failed load shows, and what the engine
 // tells sites about the language.
 
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(person.shown, 1);
     }
 
-    void untrustedCertificateIsRefusedThenAllowedForItsHost()
+    void untrustedCertificateAnswerIsKeptForTheRun()
     {
         SelfSignedServer server;
         QStringList answers{"back", "goOn"};
@@ -285,7 +285,19 @@ private slots:
                  qPrintable(person.texts[0]));
         QVERIFY(server.requests.isEmpty());
 
-        // 继续访问（不推荐）: the page loads, and the host is not asked about again.
+        // The refusal stands until the program restarts: the host is not asked about again.
+        m_window->Web->Navigate(server.url("/second").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/second").toString(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("无法打开此网页"), 20000);
+        QCOMPARE(person.shown, 1);
+        QVERIFY(server.requests.isEmpty());
+
+        // After a restart the host is asked again. 继续访问（不推荐）: the page loads, and the host is not
+        // asked about again for the same certificate.
+        m_window.reset();
+        m_app = std::make_unique<AppFolderFixture>();
+        m_window = std::make_unique<Form1>(m_app->browser);
+        m_window->show();
         load(server.url("/first"), "secure /first");
         QCOMPARE(person.shown, 2);
         load(server.url("/second"), "secure /second");

@@ -8,12 +8,12 @@
 #include "support/testmain.h"
 
 #include "browser/controls/picturebox.h"
-#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/favourites/tianjia.h"
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
 #include "common/filelist.h"
+#include "favourites/bookmarkfiles.h"
 #include "favourites/favouritesexchange.h"
 #include "platform/web/webview.h"
 

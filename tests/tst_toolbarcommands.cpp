@@ -1,7 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/requestrecorder.h"
 #include "support/testmain.h"
@@ -11,9 +11,9 @@
 #include "browser/window/toolbarcommands.h"
 #include "common/applicationfolder.h"
 #include "platform/browsersettings.h"
-#include "settingspanel/internetoptionsdialog.h"
 #include "platform/processstart.h"
 #include "platform/web/webview.h"
+#include "settingspanel/internetoptionsdialog.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -229,6 +229,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(otherWindowThan(first)->Web->LocationName(), QString("popup"), 20000);
         QCOMPARE(openBrowserWindows().size(), 2);
         QCOMPARE(server.requests.count("/popup"), 1);
+    }
+
+    // Print views, payment forms and previews open an empty window and write into it; the program
+    // and its other windows live on, and the new window shows what its opener wrote.
+    void openerWritesIntoTheWindowItOpened_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("window.open('') then document.write")
+            << QByteArray("var w = window.open(''); w.document.write('<title>写入</title><h1>写入的内容</h1>');"
+                          "w.document.close();");
+        QTest::newRow("window.open('about:blank') then innerHTML")
+            << QByteArray("var w = window.open('about:blank'); w.document.title = '写入';"
+                          "w.document.body.innerHTML = '<h1>写入的内容</h1>';");
+    }
+
+    void openerWritesIntoTheWindowItOpened()
+    {
+        QFETCH(QByteArray, script);
+        AppFolderFixture app;
+        LocalServer server;
+        server.serve("/opener",
+                     "<html><head><title>opener</title>" + bigLinkStyle + "</head><body><a href='#' onclick=\"" + script
+                         + " return false;\">open</a></body></html>");
+
+        Form1 *first = app.browser.openWindow();
+        QVERIFY(loadAndWait(first->Web, server.url("/opener")));
+        QVERIFY(readyForInput(first));
+        clickInPage(first->Web);
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
+        Form1 *second = otherWindowThan(first);
+        QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("写入"), 20000);
+        QString text;
+        second->Web->runJavaScript("document.body.innerText", [&](const QVariant &value) { text = value.toString(); });
+        QTRY_COMPARE_WITH_TIMEOUT(text, QString("写入的内容"), 20000);
+        // The opener's window still answers.
+        QString title;
+        first->Web->runJavaScript("document.title", [&](const QVariant &value) { title = value.toString(); });
+        QTRY_VERIFY_WITH_TIMEOUT(title.startsWith("opener"), 20000);
     }
 
     void contextMenuOpensTheLinkInANewWindow()

@@ -9,7 +9,7 @@ class QPushButton;
 class QVBoxLayout;
 namespace platform {
 class Download;
-} // namespace browser
+} // namespace platform
 
 namespace browser {
 

@@ -1,9 +1,9 @@
 #include "browser/favourites/tianjia.h"
 
-#include "favourites/bookmarkfiles.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
+#include "favourites/bookmarkfiles.h"
 #include "platform/designedform.h"
 
 #include <QIcon>

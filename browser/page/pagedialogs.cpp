@@ -141,7 +141,8 @@ void signIn(QWidget *parent, platform::SignIn &request)
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     auto *layout = new QFormLayout(&dialog);
     // What the site says about itself is shown as plain text, never as markup.
-    auto *prompt = new QLabel(QStringLiteral("%1 要求输入用户名和密码。\n站点说明：%2").arg(request.host, request.realm));
+    auto *prompt
+        = new QLabel(QStringLiteral("%1 要求输入用户名和密码。\n站点说明：%2").arg(request.host, request.realm));
     prompt->setTextFormat(Qt::PlainText);
     layout->addRow(prompt);
     layout->addRow(QStringLiteral("用户名："), user);

@@ -63,8 +63,8 @@ void PageRequests::scriptDialog(platform::ScriptDialog *dialog)
         break;
     case Kind::Prompt:
         dialog->text = dialog->defaultText;
-        dialog->accepted
-            = PageDialogs::prompt(m_web, dialog->origin, dialog->message, dialog->defaultText, &dialog->text, m_dialogs);
+        dialog->accepted = PageDialogs::prompt(m_web, dialog->origin, dialog->message, dialog->defaultText,
+                                               &dialog->text, m_dialogs);
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QPrinter>
 #include <QSslCertificate>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFindTextResult>
@@ -57,7 +58,7 @@ protected:
         bool cancel = false;
         emit m_owner->NewWindow2(&target, &cancel);
         auto *view = qobject_cast<QtWebEngineView *>(target);
-        return cancel || !view ? nullptr : view->page();
+        return cancel || !view ? nullptr : view->pageForOpener(url());
     }
 
 private:
@@ -130,6 +131,13 @@ LoadFailure::Reason reasonOf(int errorCode)
 // An error that nobody answers is refused when its last holder lets go of it.
 struct PendingCertificate
 {
+    explicit PendingCertificate(const QWebEngineCertificateError &raised)
+        : error(raised)
+    {
+    }
+    PendingCertificate(const PendingCertificate &) = delete;
+    PendingCertificate &operator=(const PendingCertificate &) = delete;
+
     QWebEngineCertificateError error;
     bool answered = false;
 
@@ -143,7 +151,7 @@ struct PendingCertificate
 
 std::shared_ptr<CertificateError> certificateErrorFrom(const QWebEngineCertificateError &raised)
 {
-    auto pending = std::make_shared<PendingCertificate>(PendingCertificate{raised});
+    auto pending = std::make_shared<PendingCertificate>(raised);
     pending->error.defer();
     auto error = std::make_shared<CertificateError>();
     error->address = raised.url();
@@ -157,11 +165,14 @@ std::shared_ptr<CertificateError> certificateErrorFrom(const QWebEngineCertifica
         if (std::exchange(pending->answered, true)) {
             return;
         }
-        if (goOn && pending->error.isOverridable()) {
-            pending->error.acceptCertificate();
-        } else {
-            pending->error.rejectCertificate();
-        }
+        // Never inside the engine's own call: an answer given there is lost with the load.
+        QTimer::singleShot(0, qApp, [pending, goOn] {
+            if (goOn && pending->error.isOverridable()) {
+                pending->error.acceptCertificate();
+            } else {
+                pending->error.rejectCertificate();
+            }
+        });
     };
     return error;
 }
@@ -194,6 +205,18 @@ QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
     layout->addWidget(d->view);
     setFocusProxy(d->view);
 
+    connectPage(d->page);
+    connect(d->view, &QWebEngineView::printFinished, this, &QtWebEngineView::printDone);
+}
+
+void QtWebEngineView::printDone(bool success)
+{
+    d->printer.reset();
+    emit PrintFinished(success);
+}
+
+void QtWebEngineView::connectPage(QWebEnginePage *page)
+{
     const auto signIn = [this](const QString &host, QAuthenticator *authenticator) {
         SignIn request;
         request.host = host;
@@ -207,21 +230,21 @@ QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
             *authenticator = QAuthenticator();
         }
     };
-    connect(d->page, &QWebEnginePage::authenticationRequired, this,
+    connect(page, &QWebEnginePage::authenticationRequired, this,
             [signIn](const QUrl &url, QAuthenticator *authenticator) { signIn(url.host(), authenticator); });
-    connect(d->page, &QWebEnginePage::proxyAuthenticationRequired, this,
+    connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
             [signIn](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
                 signIn(proxyHost, authenticator);
             });
-    connect(d->page, &QWebEnginePage::loadStarted, this, [this] {
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
         emit DownloadBegin();
         emit ProgressChange(0, 100);
     });
-    connect(d->page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
-    connect(d->page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) { emit ProgressChange(progress, 100); });
+    connect(page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
         emit CertificateErrorRaised(certificateErrorFrom(error));
     });
-    connect(d->page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &loading) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &loading) {
         constexpr int aborted = -3; // stopped, or replaced by another navigation
         switch (loading.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -231,7 +254,8 @@ QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
             }
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (loading.errorCode() != aborted && loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            if (loading.errorCode() != aborted
+                && loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
                 emit LoadFailed({loading.url(), reasonOf(loading.errorCode()), loading.errorCode()});
             }
             break;
@@ -244,29 +268,24 @@ QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
             break;
         }
     });
-    connect(d->page, &QWebEnginePage::urlChanged, this, [this] {
+    connect(page, &QWebEnginePage::urlChanged, this, [this] {
         if (d->focusOnCommit) {
             d->view->setFocus(Qt::OtherFocusReason);
             d->committed = true;
         }
     });
-    connect(d->page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
-    connect(d->page, &QWebEnginePage::windowCloseRequested, this, &WebView::WindowClosing);
-    connect(d->page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+    connect(page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
+    connect(page, &QWebEnginePage::windowCloseRequested, this, &WebView::WindowClosing);
+    connect(page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
         request.accept();
         emit FullScreenChange(request.toggleOn());
     });
-    connect(d->page, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult &result) {
+    connect(page, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult &result) {
         emit FindResult(result.numberOfMatches(), result.activeMatch());
     });
-    const auto printed = [this](bool success) {
-        d->printer.reset();
-        emit PrintFinished(success);
-    };
-    connect(d->view, &QWebEngineView::printFinished, this, printed);
-    connect(d->page, &QWebEnginePage::pdfPrintingFinished, this,
-            [printed](const QString &, bool success) { printed(success); });
-    connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool) {
+    connect(page, &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString &, bool success) { printDone(success); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
         // A reload commits no new address, so its focus comes here; after a commit, only when the user
         // has not put the keyboard elsewhere meanwhile.
         const QWidget *focused = QApplication::focusWidget();
@@ -278,6 +297,49 @@ QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
         emit ProgressChange(-1, 100);
         emit DownloadComplete();
     });
+}
+
+QWebEnginePage *QtWebEngineView::pageForOpener(const QUrl &openerAddress)
+{
+    // A window its opener writes into while it is still empty (window.open('') or 'about:blank', then
+    // document.write or innerHTML) brings the whole program down once the engine draws it in a view.
+    // So the page the opener gets stays out of any view: a page that goes to an address of its own
+    // takes the view's place as soon as it does; what the opener wrote is shown as a copy.
+    auto *opened = new Page(d->page->profile(), this);
+    const auto takeThePlace = [this, opened](const QUrl &address) {
+        if (d->page != opened && !address.isEmpty() && address.scheme() != u"about") {
+            adopt(opened);
+        }
+    };
+    const auto showWhatWasWritten = [this, opened, openerAddress] {
+        const QUrl address = opened->url();
+        if (d->page != opened && (address.isEmpty() || address.scheme() == u"about")) {
+            opened->toHtml([this, opened, openerAddress](const QString &html) {
+                if (d->page != opened) {
+                    d->page->setHtml(html, openerAddress);
+                }
+            });
+        }
+    };
+    connect(opened, &QWebEnginePage::urlChanged, this, takeThePlace);
+    connect(opened, &QWebEnginePage::loadFinished, this, showWhatWasWritten);
+    connect(opened, &QWebEnginePage::titleChanged, this, showWhatWasWritten);
+    connect(opened, &QWebEnginePage::windowCloseRequested, this, [this, opened] {
+        if (d->page != opened) {
+            emit WindowClosing();
+        }
+    });
+    return opened;
+}
+
+void QtWebEngineView::adopt(QWebEnginePage *page)
+{
+    QWebEnginePage *previous = d->page;
+    disconnect(page, nullptr, this, nullptr);
+    d->page = static_cast<Page *>(page);
+    connectPage(page);
+    d->view->setPage(page);
+    delete previous;
 }
 
 QtWebEngineView::~QtWebEngineView()

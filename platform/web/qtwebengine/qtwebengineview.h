@@ -29,6 +29,9 @@ public:
     // For the engine's own tests.
     QWebEnginePage *page() const;
 
+    // The page a script's window.open gets for this view's window.
+    QWebEnginePage *pageForOpener(const QUrl &openerAddress);
+
 protected:
     void load(const QUrl &address) override;
     void back() override;
@@ -39,6 +42,10 @@ protected:
     QUrl url() const override;
 
 private:
+    void connectPage(QWebEnginePage *page);
+    void adopt(QWebEnginePage *page);
+    void printDone(bool success);
+
     struct Private;
     std::unique_ptr<Private> const d;
 };
