@@ -7,6 +7,7 @@
 #include "support/localserver.h"
 #include "support/testmain.h"
 
+#include "browser/controls/picturebox.h"
 #include "browser/window/form1.h"
 #include "platform/web/webview.h"
 
@@ -155,6 +156,8 @@ class TestEngineTexts : public QObject
     {
         m_window->Web->Navigate(url.toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), title, 20000);
+        // A title can come before the load ends; the next navigation starts from a page that is done.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Web->isLoading(), 20000);
     }
 
 private slots:
@@ -320,6 +323,55 @@ private slots:
         QVERIFY(server.listen(QHostAddress::LocalHost, port));
         m_window->Web->runJavaScript("document.getElementById('retry').click();");
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("back again"), 20000);
+    }
+
+    // After a failed load, the commands that would show the page again ask the site again.
+    void failedPageIsAskedForAgain_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("刷新") << "refresh button";
+        QTest::newRow("F5") << "F5";
+        QTest::newRow("Ctrl+R") << "Ctrl+R";
+        QTest::newRow("后退 onto the failed page") << "back";
+        QTest::newRow("前进 onto the failed page") << "forward";
+    }
+
+    void failedPageIsAskedForAgain()
+    {
+        QFETCH(QString, command);
+        LocalServer other;
+        other.serve("/before", "<title>before</title>");
+        other.serve("/after", "<title>after</title>");
+        LocalServer failing;
+        failing.serve("/site", "<title>site answers</title>");
+        const quint16 port = failing.serverPort();
+        const QUrl address = failing.url("/site");
+        failing.close();
+
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        load(other.url("/before"), "before");
+        load(address, "无法打开此网页");
+        if (command == "back") {
+            load(other.url("/after"), "after");
+        } else if (command == "forward") {
+            m_window->Web->GoBack();
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("before"), 20000);
+        }
+        QVERIFY(failing.listen(QHostAddress::LocalHost, port));
+
+        if (command == "refresh button") {
+            QTest::mouseClick(m_window->pictures.Refreashml, Qt::LeftButton);
+        } else if (command == "back") {
+            QTest::mouseClick(m_window->pictures.Leftml, Qt::LeftButton);
+        } else if (command == "forward") {
+            QTest::mouseClick(m_window->pictures.Rightml, Qt::LeftButton);
+        } else {
+            QTest::keySequence(m_window.get(), QKeySequence(command));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("site answers"), 20000);
+        QCOMPARE(m_window->Web->LocationURL(), address.toString());
+        QCOMPARE(failing.requests.count("/site"), 1);
     }
 
     void engineSpeaksChineseWhateverTheSystemLanguage()

@@ -2,6 +2,9 @@
 
 #include "platform/web/pagerequests.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace browser::LoadFailurePage {
 
 QString reason(const platform::LoadFailure &failure)
@@ -44,12 +47,22 @@ QString html(const platform::LoadFailure &failure)
     const QString shown = address.toDisplayString().toHtmlEscaped();
     const QString link = QString::fromUtf8(address.toEncoded()).toHtmlEscaped();
     const QString detail = failure.code != 0 ? QStringLiteral("错误代码 %1").arg(failure.code) : QString();
+    // Refresh, and Back or Forward onto this page, ask the site again rather than show this page once
+    // more. The address goes into the script as a JSON string, which no address can leave.
+    const QString target
+        = QString::fromUtf8(
+              QJsonDocument(QJsonArray{QString::fromUtf8(address.toEncoded())}).toJson(QJsonDocument::Compact))
+              .replace(QLatin1String("<"), QLatin1String("\\u003c"));
+    const QString retryOnReturn
+        = QStringLiteral("<script>(function(){var n=performance.getEntriesByType('navigation')[0];"
+                         "if(n&&(n.type==='reload'||n.type==='back_forward'))location.replace(%1[0]);})();</script>")
+              .arg(target);
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>无法打开此网页</title>"
                           "<style>body{font-family:sans-serif;margin:3em;color:#333}"
                           "p.address{word-break:break-all;color:#666}p.detail{color:#999;font-size:small}</style>"
-                          "</head><body><h2>无法打开此网页</h2><p class=\"address\">%1</p><p>原因：%2</p>"
+                          "%5</head><body><h2>无法打开此网页</h2><p class=\"address\">%1</p><p>原因：%2</p>"
                           "<p class=\"detail\">%3</p><p><a id=\"retry\" href=\"%4\">重试</a></p></body></html>")
-        .arg(shown, reason(failure).toHtmlEscaped(), detail, link);
+        .arg(shown, reason(failure).toHtmlEscaped(), detail, link, retryOnReturn);
 }
 
 } // namespace browser::LoadFailurePage
