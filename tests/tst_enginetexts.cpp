@@ -26,8 +26,11 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <memory>
+#include <sys/socket.h>
 
 using browser::Form1;
 
@@ -144,6 +147,40 @@ QString pageText(platform::WebView *web)
 }
 
 } // namespace
+
+// A server that fails in one of the ways sites fail: it closes without an answer, resets the
+// connection, or redirects to itself for ever.
+class FailingServer : public QTcpServer
+{
+public:
+    explicit FailingServer(const QString &how)
+        : m_how(how)
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n")) {
+                        return;
+                    }
+                    if (m_how == "redirect") {
+                        socket->write("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n");
+                        return;
+                    }
+                    if (m_how == "reset") {
+                        const linger abortive{1, 0};
+                        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                                     sizeof abortive);
+                    }
+                    socket->close();
+                });
+            }
+        });
+    }
+
+private:
+    QString m_how;
+};
 
 class TestEngineTexts : public QObject
 {
@@ -323,6 +360,36 @@ private slots:
         QVERIFY(server.listen(QHostAddress::LocalHost, port));
         m_window->Web->runJavaScript("document.getElementById('retry').click();");
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("back again"), 20000);
+    }
+
+    // Each common failure is named in words; the engine's number is only a detail.
+    void failedLoadNamesTheReason_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << "refused"
+                                 << "服务器拒绝了连接";
+        QTest::newRow("closed without an answer") << "close"
+                                                  << "服务器未作任何响应就关闭了连接";
+        QTest::newRow("reset") << "reset"
+                               << "连接被服务器中断";
+        QTest::newRow("redirects to itself") << "redirect"
+                                             << "该网页的重定向次数过多";
+    }
+
+    void failedLoadNamesTheReason()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        FailingServer server(how);
+        QUrl address(QStringLiteral("http://127.0.0.1:%1/loop").arg(server.serverPort()));
+        if (how == "refused") {
+            server.close();
+        }
+        load(address, "无法打开此网页");
+        const QString text = pageText(m_window->Web);
+        QVERIFY2(text.contains("原因：" + reason + "\n"), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression("错误代码 -\\d+")), qPrintable(text));
     }
 
     // After a failed load, the commands that would show the page again ask the site again.
