@@ -240,6 +240,38 @@ private slots:
         QVERIFY(m_app->boxes.isEmpty());
     }
 
+    // A command that loads nothing leaves no request behind: the page's next address change (a script
+    // setting location.hash) must not take the keyboard from the address field while the user types.
+    void commandThatLoadsNothingLeavesTheKeyboardAlone_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("后退 on the first page") << "back";
+        QTest::newRow("前进 on the last page") << "forward";
+        QTest::newRow("Enter on an empty field") << "empty";
+    }
+
+    void commandThatLoadsNothingLeavesTheKeyboardAlone()
+    {
+        QFETCH(QString, command);
+        load(m_window, "/1", "page 1");
+        if (command == "back") {
+            QTest::mouseClick(m_window->pictures.Leftml, Qt::LeftButton);
+        } else if (command == "forward") {
+            QTest::mouseClick(m_window->pictures.Rightml, Qt::LeftButton);
+        } else {
+            m_window->URLtxt->setFocus();
+            m_window->URLtxt->clear();
+            QTest::keyClick(m_window->URLtxt, Qt::Key_Return);
+        }
+        m_window->URLtxt->setFocus();
+        QTRY_VERIFY(m_window->URLtxt->hasFocus());
+        QTest::keyClicks(m_window->URLtxt, "abc");
+        m_window->Web->runJavaScript("location.hash = 'moved';");
+        // The address changes when the page reports it, in the same step that would take the keyboard.
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Web->LocationURL().endsWith("#moved"), 20000);
+        QVERIFY(m_window->URLtxt->hasFocus());
+    }
+
     void mouseBackAndForwardButtons()
     {
         load(m_window, "/1", "page 1");

@@ -287,6 +287,12 @@ private slots:
         QAction *inNewWindow
             = first->Web->findChild<QWebEngineView *>()->pageAction(QWebEnginePage::OpenLinkInNewWindow);
         QVERIFY(menu->actions().contains(inNewWindow));
+        QCOMPARE(inNewWindow->text(), QString("在新窗口中打开链接"));
+        // A browser without tabs offers no tab.
+        for (const QAction *action : menu->actions()) {
+            QVERIFY2(!action->text().contains("页签") && !action->text().contains("标签页"),
+                     qPrintable(action->text()));
+        }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(inNewWindow).center());
         QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(otherWindowThan(first)->Web->LocationName(), QString("popup"), 20000);

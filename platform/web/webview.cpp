@@ -17,12 +17,16 @@ WebView::~WebView() = default;
 
 void WebView::GoBack()
 {
-    back();
+    if (!back()) {
+        forgetPageFocusRequest();
+    }
 }
 
 void WebView::GoForward()
 {
-    forward();
+    if (!forward()) {
+        forgetPageFocusRequest();
+    }
 }
 
 void WebView::GoHome()
@@ -34,6 +38,7 @@ void WebView::GoHome()
     }
     const QString startPage = common::ApplicationFolder::separatorJoin(QStringLiteral("start.html"));
     if (!QFileInfo(startPage).isFile()) {
+        forgetPageFocusRequest();
         throw common::Failure(QStringLiteral("找不到起始页 %1").arg(startPage));
     }
     load(QUrl::fromLocalFile(startPage));
@@ -46,6 +51,8 @@ void WebView::Navigate(const QString &address)
     const bool needsHost = url.scheme() == u"http" || url.scheme() == u"https" || url.scheme() == u"ftp";
     if (url.isValid() && !(needsHost && url.host().isEmpty())) {
         load(url);
+    } else {
+        forgetPageFocusRequest();
     }
 }
 

@@ -89,8 +89,12 @@ signals:
 
 protected:
     virtual void load(const QUrl &address) = 0;
-    virtual void back() = 0;
-    virtual void forward() = 0;
+    // False when there is no page to go to.
+    virtual bool back() = 0;
+    virtual bool forward() = 0;
+    // A command that asked for the keyboard to go into the page loaded nothing: a later address change
+    // of the page, such as a script's, must not take the keyboard.
+    virtual void forgetPageFocusRequest() = 0;
     virtual void reload() = 0;
     virtual void stop() = 0;
     virtual QString title() const = 0;

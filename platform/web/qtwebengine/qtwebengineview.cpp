@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QAuthenticator>
+#include <QContextMenuEvent>
 #include <QCryptographicHash>
+#include <QMenu>
 #include <QPrinter>
 #include <QSslCertificate>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -177,6 +180,24 @@ std::shared_ptr<CertificateError> certificateErrorFrom(const QWebEngineCertifica
     return error;
 }
 
+// The engine's own context menu, less what a browser without tabs cannot do.
+class View : public QWebEngineView
+{
+public:
+    using QWebEngineView::QWebEngineView;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        for (const auto action : {QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab}) {
+            menu->removeAction(pageAction(action));
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+};
+
 } // namespace
 
 struct QtWebEngineView::Private
@@ -197,7 +218,7 @@ QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
     : WebView(parent)
     , d(new Private)
 {
-    d->view = new QWebEngineView(this);
+    d->view = new View(this);
     d->page = new Page(profile, this);
     d->view->setPage(d->page);
     auto *layout = new QVBoxLayout(this);
@@ -354,14 +375,28 @@ void QtWebEngineView::load(const QUrl &address)
     d->page->load(address);
 }
 
-void QtWebEngineView::back()
+bool QtWebEngineView::back()
 {
+    if (!d->page->history()->canGoBack()) {
+        return false;
+    }
     d->page->triggerAction(QWebEnginePage::Back);
+    return true;
 }
 
-void QtWebEngineView::forward()
+bool QtWebEngineView::forward()
 {
+    if (!d->page->history()->canGoForward()) {
+        return false;
+    }
     d->page->triggerAction(QWebEnginePage::Forward);
+    return true;
+}
+
+void QtWebEngineView::forgetPageFocusRequest()
+{
+    d->focusOnCommit = false;
+    d->committed = false;
 }
 
 void QtWebEngineView::reload()

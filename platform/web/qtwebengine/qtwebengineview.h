@@ -34,8 +34,9 @@ public:
 
 protected:
     void load(const QUrl &address) override;
-    void back() override;
-    void forward() override;
+    bool back() override;
+    bool forward() override;
+    void forgetPageFocusRequest() override;
     void reload() override;
     void stop() override;
     QString title() const override;
