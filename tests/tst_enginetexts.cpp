@@ -344,6 +344,22 @@ private slots:
         QCOMPARE(person.shown, 2);
     }
 
+    // 返回 keeps the page the user came from, asked once.
+    void refusedCertificateStaysOnThePreviousPage()
+    {
+        LocalServer plain;
+        plain.serve("/came-from", "<title>came from</title>");
+        SelfSignedServer server;
+        DialogAnswerer person("certificateProblem", [](QDialog *dialog) { clickButton(dialog, "back"); });
+        load(plain.url("/came-from"), "came from");
+        m_window->Web->Navigate(server.url("/first").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(person.shown, 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Web->isLoading(), 20000);
+        QCOMPARE(m_window->Web->LocationName(), QString("came from"));
+        QCOMPARE(m_window->Web->LocationURL(), plain.url("/came-from").toString());
+        QCOMPARE(person.shown, 1);
+    }
+
     void failedLoadShowsWhyAndRetries()
     {
         LocalServer server;

@@ -85,11 +85,21 @@ void PageRequests::certificateError(const std::shared_ptr<platform::CertificateE
                           m_web, {error->address.host(), certificateProblem(error->problem), error->overridable})
         && error->overridable;
     m_certificates.remember(*error, goOn);
+    if (!goOn) {
+        m_refused = error->address;
+    }
     error->answer(goOn);
 }
 
 void PageRequests::loadFailed(const platform::LoadFailure &failure)
 {
+    // 返回 means back to the page the user came from; only a window with no such page says why.
+    const QString current = m_web->LocationURL();
+    const bool refused = failure.reason == platform::LoadFailure::Reason::Certificate
+        && failure.address == std::exchange(m_refused, QUrl());
+    if (refused && !current.isEmpty() && current != failure.address.toString() && current != u"about:blank") {
+        return;
+    }
     m_web->showFailurePage(LoadFailurePage::html(failure), failure.address);
 }
 

@@ -3,6 +3,7 @@
 #include "browser/page/pagedialogs.h"
 
 #include <QObject>
+#include <QUrl>
 
 #include <memory>
 
@@ -33,6 +34,8 @@ private:
     platform::WebView *m_web;
     CertificateExceptions &m_certificates;
     PageDialogs::Limit m_dialogs;
+    // The address whose certificate the user just refused.
+    QUrl m_refused;
 };
 
 } // namespace browser
