@@ -6,6 +6,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
 #include "common/errorpolicy.h"
+#include "common/messagebox.h"
 #include "platform/instance/runninginstance.h"
 #include "platform/web/download.h"
 #include "platform/web/webengine.h"
@@ -47,6 +48,23 @@ DownloadsWindow *Browser::downloads()
         m_downloads = new DownloadsWindow;
     }
     return m_downloads;
+}
+
+void Browser::showDownloads()
+{
+    downloads()->showAndRaise();
+}
+
+bool Browser::mayClose(Form1 *window)
+{
+    const int running = m_downloads ? m_downloads->runningCount() : 0;
+    if (running == 0 || windowCount() != QLatin1String("1")) {
+        return true;
+    }
+    return common::MessageBox::show(QStringLiteral("有 %1 个下载正在进行，仍要退出吗？").arg(running),
+                                    QStringLiteral("提示"), common::MessageBox::Buttons::OkCancel,
+                                    common::MessageBox::Icon::Question, QString(), nullptr, window)
+        == common::MessageBox::Answer::Ok;
 }
 
 QList<Form1 *> Browser::windows() const

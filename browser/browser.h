@@ -43,6 +43,12 @@ public:
     CertificateExceptions &certificates() { return m_certificates; }
     BrowserHooks &hooks() { return m_hooks; }
 
+    // Ctrl+J: the downloads of this run, at any time.
+    void showDownloads();
+    // Whether this window may close: closing the last one during downloads ends them, so the user is
+    // asked first.
+    bool mayClose(Form1 *window);
+
     // The browser windows open now, oldest first.
     QList<Form1 *> windows() const;
 

@@ -37,6 +37,8 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
 Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon, const QString &checkBox,
             bool *checked, QWidget *parent)
 {
+    bool unused = false;
+    checked = checked ? checked : &unused;
     *checked = false;
     if (responder()) {
         return responder()(Request{text, title, buttons, icon, checkBox, checkBox.isEmpty() ? nullptr : checked});

@@ -28,8 +28,8 @@ struct Request
 using Responder = std::function<Answer(const Request &)>;
 
 Answer show(const QString &text, const QString &title, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
-// The same with a check box, left unticked; *checked tells whether the user ticked it. With a parent,
-// the box is centred over the parent's window.
+// The same with a check box, left unticked; *checked, when given, tells whether the user ticked it.
+// With a parent, the box is centred over the parent's window.
 Answer show(const QString &text, const QString &title, Buttons buttons, Icon icon, const QString &checkBox,
             bool *checked, QWidget *parent = nullptr);
 

@@ -161,6 +161,48 @@ private slots:
         QCOMPARE(launches[1].arguments, QStringList{m_saved.path()});
     }
 
+    // Closing the last window would end its downloads: the user is asked first. Ctrl+J finds them again.
+    void closingTheLastWindowDuringADownloadAsksFirst_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("取消 keeps the window and the download") << false;
+        QTest::newRow("确定 ends the program") << true;
+    }
+
+    void closingTheLastWindowDuringADownloadAsksFirst()
+    {
+        QFETCH(bool, goOn);
+        HalfwayServer server(fileOf(1024 * 1024));
+        m_answers << m_saved.filePath("running.bin");
+        m_window->Web->Navigate(server.url().toString());
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow() && newestRow()->isRunning(), 20000);
+        m_app->browser.downloads()->hide();
+
+        m_app->answer = goOn ? common::MessageBox::Answer::Ok : common::MessageBox::Answer::Cancel;
+        QCOMPARE(m_window->close(), goOn);
+        QCOMPARE(m_app->boxes.size(), 1);
+        QCOMPARE(m_app->boxes[0].text, QString("有 1 个下载正在进行，仍要退出吗？"));
+        QCOMPARE(m_app->programEnds, goOn ? 1 : 0);
+        if (goOn) {
+            return;
+        }
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_app->browser.windowCount(), QString("1"));
+        QVERIFY(newestRow()->isRunning());
+
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keySequence(m_window.get(), QKeySequence("Ctrl+J"));
+        QTRY_VERIFY(m_app->browser.downloads()->isVisible());
+        QCOMPARE(m_app->browser.downloads()->windowTitle(), QString("下载"));
+        server.finish();
+        // Finished downloads need no question.
+        QTRY_VERIFY_WITH_TIMEOUT(!newestRow()->isRunning(), 20000);
+        m_app->boxes.clear();
+        QVERIFY(m_window->close());
+        QVERIFY(m_app->boxes.isEmpty());
+    }
+
     void cancelledDownloadSaysSoAndLeavesNothing()
     {
         HalfwayServer server(fileOf(1024 * 1024));

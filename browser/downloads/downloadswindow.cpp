@@ -107,6 +107,11 @@ QString DownloadRow::path() const
     return m_download->path();
 }
 
+bool DownloadRow::isRunning() const
+{
+    return m_download && m_download->isRunning();
+}
+
 QString DownloadRow::statusText() const
 {
     return status->text();
@@ -114,6 +119,9 @@ QString DownloadRow::statusText() const
 
 void DownloadRow::showState()
 {
+    if (!m_download) {
+        return;
+    }
     const qint64 received = m_download->receivedBytes();
     const qint64 total = m_download->totalBytes();
     using State = platform::Download::State;
@@ -180,6 +188,19 @@ void DownloadsWindow::add(platform::Download *download)
 QList<DownloadRow *> DownloadsWindow::rows() const
 {
     return findChildren<DownloadRow *>();
+}
+
+int DownloadsWindow::runningCount() const
+{
+    const QList<DownloadRow *> all = rows();
+    return int(std::count_if(all.cbegin(), all.cend(), [](const DownloadRow *row) { return row->isRunning(); }));
+}
+
+void DownloadsWindow::showAndRaise()
+{
+    show();
+    raise();
+    activateWindow();
 }
 
 } // namespace browser

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -23,6 +24,7 @@ public:
 
     QString path() const;
     QString statusText() const;
+    bool isRunning() const;
 
     QLabel *const name;
     QLabel *const status;
@@ -34,7 +36,7 @@ public:
 private:
     void showState();
 
-    platform::Download *m_download;
+    QPointer<platform::Download> m_download;
     qint64 m_startedAt;
 };
 
@@ -49,6 +51,10 @@ public:
     void add(platform::Download *download);
 
     QList<DownloadRow *> rows() const;
+    int runningCount() const;
+
+    // Brings the window to the front, with every download of this run listed.
+    void showAndRaise();
 
 private:
     QVBoxLayout *m_rows;

@@ -129,6 +129,10 @@ void Form1::onNewWindow2(platform::WebView **ppDisp, bool *)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    if (!m_browser.mayClose(this)) {
+        event->ignore();
+        return;
+    }
     common::ErrorPolicy::passToTopLevel([this] { unload(); });
     event->accept();
 }
