@@ -360,6 +360,32 @@ private slots:
         QCOMPARE(person.shown, 1);
     }
 
+    // Inside the address field, moving no control: "不安全" for http, a warning after going on despite a
+    // certificate problem, nothing for a page of the browser's own.
+    void addressFieldShowsTheConnectionsSafety()
+    {
+        auto *badge = m_window->URLtxt->findChild<QLabel *>("connectionBadge");
+        QVERIFY(badge);
+        const QRect field = m_window->URLtxt->geometry();
+        LocalServer plain;
+        plain.serve("/plain", "<title>plain</title>");
+        load(plain.url("/plain"), "plain");
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), QString("不安全"));
+        QVERIFY(m_window->URLtxt->textMargins().left() >= badge->width());
+
+        SelfSignedServer server;
+        DialogAnswerer person("certificateProblem", [](QDialog *dialog) { clickButton(dialog, "goOn"); });
+        load(server.url("/first"), "secure /first");
+        QTRY_COMPARE(badge->toolTip(), QString("此网站的安全证书有问题，您已选择继续访问"));
+        QVERIFY(!badge->pixmap().isNull());
+
+        m_window->Web->Navigate("about:blank");
+        QTRY_VERIFY_WITH_TIMEOUT(!badge->isVisible(), 20000);
+        QCOMPARE(m_window->URLtxt->textMargins().left(), 0);
+        QCOMPARE(m_window->URLtxt->geometry(), field);
+    }
+
     void failedLoadShowsWhyAndRetries()
     {
         LocalServer server;

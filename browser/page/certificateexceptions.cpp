@@ -22,6 +22,17 @@ void CertificateExceptions::remember(const platform::CertificateError &error, bo
     m_answers.insert(keyOf(error), goOn);
 }
 
+bool CertificateExceptions::wentOnDespiteProblem(const QString &host) const
+{
+    const QString prefix = host + QLatin1Char('\n');
+    for (auto answer = m_answers.cbegin(); answer != m_answers.cend(); ++answer) {
+        if (answer.value() && answer.key().startsWith(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CertificateExceptions::loadedWithTrustedCertificate(const QString &host)
 {
     const QString prefix = host + QLatin1Char('\n');

@@ -18,6 +18,8 @@ public:
     Decision decision(const platform::CertificateError &error) const;
     void remember(const platform::CertificateError &error, bool goOn);
     void loadedWithTrustedCertificate(const QString &host);
+    // Whether the user chose to go on despite a certificate problem of this host.
+    bool wentOnDespiteProblem(const QString &host) const;
 
 private:
     static QString keyOf(const platform::CertificateError &error);

@@ -5,6 +5,7 @@
 #include "browser/favourites/shoucangjia.h"
 #include "browser/page/pagerequests.h"
 #include "browser/window/addressbar.h"
+#include "browser/window/connectionbadge.h"
 #include "browser/window/hoverpictures.h"
 #include "browser/window/keyboardshortcuts.h"
 #include "browser/window/pagetracker.h"
@@ -76,6 +77,7 @@ Form1::Form1(Browser &browser, FirstPage firstPage)
     m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
     new PageTracker(Web, Jindutiao, URLtxt, this);
     new PageRequests(Web, m_browser.certificates());
+    new ConnectionBadge(URLtxt, Web, m_browser.certificates());
     m_shortcuts = new KeyboardShortcuts(this, m_browser);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
     connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { m_browser.favourites()->favouritesButton(Web); });
