@@ -19,6 +19,7 @@
 #include "platform/web/webview.h"
 
 #include <QAccessible>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -216,7 +217,9 @@ private slots:
         } else if (effect == "print") {
             QTemporaryDir folder;
             const QString pdf = folder.filePath("page.pdf");
+            QString offered;
             m_app->browser.hooks().choosePrinter = [&](QPrinter *printer) {
+                offered = QFileInfo(printer->outputFileName()).fileName();
                 printer->setOutputFormat(QPrinter::PdfFormat);
                 printer->setOutputFileName(pdf);
                 return true;
@@ -227,7 +230,11 @@ private slots:
             QVERIFY(printed.at(0).at(0).toBool());
             QFile file(pdf);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QVERIFY(file.read(5) == "%PDF-");
+            const QByteArray document = file.readAll();
+            QVERIFY(document.startsWith("%PDF-"));
+            // A document with its text and fonts, not pictures of the pages; named after the page.
+            QVERIFY(document.contains("/FontFile"));
+            QCOMPARE(offered, web->LocationName() + ".pdf");
         } else if (effect == "full screen") {
             press(keys);
             QTRY_VERIFY(m_window->isFullScreen());
