@@ -1,6 +1,7 @@
 #include "common/messagebox.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -57,6 +58,13 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
         box.setEscapeButton(ok);
     }
     box.setDefaultButton(ok);
+    // The title bar cuts what does not fit, and a page's box names its site there: the box is made wide
+    // enough for its whole title and the title bar's own buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(title) + 3 * box.fontMetrics().height() + 64;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
     *checked = box.checkBox() && box.checkBox()->isChecked();
     return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;

@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSslCertificate>
@@ -237,6 +238,50 @@ private slots:
         QCOMPARE(m_app->boxes[0].buttons, common::MessageBox::Buttons::Ok);
         QCOMPARE(m_app->boxes[1].text, QString("继续吗？"));
         QCOMPARE(m_app->boxes[1].buttons, common::MessageBox::Buttons::OkCancel);
+    }
+
+    // A page's boxes show their whole title, which names the site, and the prompt has the same plain
+    // buttons as the confirm.
+    void pageBoxesShowTheWholeSiteAndTheSameButtons()
+    {
+        common::MessageBox::setResponderForTesting({});
+        LocalServer server;
+        server.serve("/ask",
+                     "<html><head><title>asking</title></head><body><script>"
+                     "window.onload = () => { confirm('继续吗？'); prompt('名字', '无名'); "
+                     "document.title = 'asked'; };</script></body></html>");
+        QStringList confirmButtons;
+        QStringList promptButtons;
+        const auto buttonsLeftToRight = [](QDialog *dialog) {
+            QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+            std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) {
+                return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            QStringList texts;
+            for (QPushButton *button : buttons) {
+                texts << button->text() + (button->icon().isNull() ? "" : " with an icon");
+            }
+            return texts;
+        };
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) {
+                return;
+            }
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->windowTitle()) + 64,
+                         qPrintable(QString::number(box->width())));
+                confirmButtons = buttonsLeftToRight(box);
+            } else {
+                promptButtons = buttonsLeftToRight(dialog);
+            }
+            dialog->reject();
+        });
+        poll.start(50);
+        load(server.url("/ask"), "asked");
+        QCOMPARE(confirmButtons, (QStringList{"确定", "取消"}));
+        QCOMPARE(promptButtons, confirmButtons);
     }
 
     // A page that asks in a loop: from its second dialog on, the box offers to block the page's

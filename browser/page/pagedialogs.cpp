@@ -90,6 +90,10 @@ bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const Q
         block->setObjectName(QStringLiteral("blockDialogs"));
         layout->insertWidget(layout->count() - 1, block);
     }
+    // The same plain buttons as the alert's and the confirm's, without the icons some desktops add.
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        button->setIcon(QIcon());
+    }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     limit.closed(block && block->isChecked());
     if (!accepted) {
