@@ -1,4 +1,5 @@
 #include "support/filesizelimit.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/splash/splashpicture.h"
@@ -282,6 +283,15 @@ private slots:
         std::optional<WithoutAccessOverride> noOverride;
         std::optional<FileSizeLimit> sizeLimit;
         QString readOnly;
+        // The settings store is shared with the other tests: what this one leaves there goes, and a
+        // folder made read-only is writable again, however the test ends.
+        const RestoreOnExit restore([&] {
+            if (!readOnly.isEmpty()) {
+                QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+            QDir(settingsFile).removeRecursively();
+            QFile::remove(settingsFile);
+        });
         if (situation == "unreadable") {
             QVERIFY(write(target, "x"));
             QVERIFY(QFile::setPermissions(target, {}));
@@ -344,11 +354,6 @@ private slots:
         }
         noOverride.reset();
         sizeLimit.reset();
-        if (!readOnly.isEmpty()) {
-            QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        QDir(settingsFile).removeRecursively();
-        QFile::remove(settingsFile);
 
         QVERIFY2(!description.isEmpty(), "the operation did not fail");
         QVERIFY2(description.contains(named), qPrintable(description));

@@ -4,12 +4,13 @@
 #include "support/appfolderfixture.h"
 #include "support/filecontent.h"
 #include "support/localserver.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
+#include "browser/downloads/downloadswindow.h"
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
 #include "platform/processstart.h"
-#include "browser/downloads/downloadswindow.h"
 #include "platform/web/webview.h"
 
 #include <QDir>
@@ -22,9 +23,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
-using browser::Form1;
 using browser::DownloadRow;
+using browser::Form1;
 
 namespace {
 
@@ -86,6 +88,7 @@ class TestDownloads : public QObject
     std::unique_ptr<AppFolderFixture> m_app;
     std::unique_ptr<Form1> m_window;
     QTemporaryDir m_home;
+    std::optional<RestoreOnExit> m_homeVariable;
     QTemporaryDir m_saved;
     QStringList m_suggested;
     QStringList m_answers;
@@ -100,8 +103,10 @@ private slots:
     void initTestCase()
     {
         // The download folder lies in the home folder, which is the test's own.
-        qputenv("HOME", m_home.path().toLocal8Bit());
+        m_homeVariable.emplace(setEnvironment("HOME", m_home.path().toLocal8Bit()));
     }
+
+    void cleanupTestCase() { m_homeVariable.reset(); }
 
     void init()
     {

@@ -1,11 +1,12 @@
 #include "support/appfolderfixture.h"
 #include "support/filecontent.h"
 #include "support/filesizelimit.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
-#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/tianjia.h"
 #include "common/failure.h"
+#include "favourites/bookmarkfiles.h"
 #include "favourites/favouritesexchange.h"
 #include "settingspanel/internetoptionsdialog.h"
 
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Exchange = favourites::FavouritesExchange;
 using settingspanel::InternetOptionsDialog;
@@ -186,7 +188,7 @@ class TestFavouritesExchange : public QObject
 
     std::unique_ptr<AppFolderFixture> m_app;
     std::unique_ptr<QTemporaryDir> m_home;
-    QByteArray m_oldHome;
+    std::optional<RestoreOnExit> m_homeVariable;
     QString m_chosenFile;
 
     QString favourites(const QString &name = QString()) const
@@ -226,15 +228,14 @@ private slots:
         QVERIFY(QDir(m_app->path()).mkdir("收藏"));
         // Other browsers' profiles are looked for in the home folder: a fresh one per test.
         m_home = std::make_unique<QTemporaryDir>();
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", m_home->path().toUtf8());
+        m_homeVariable.emplace(setEnvironment("HOME", m_home->path().toUtf8()));
         InternetOptionsDialog::setFileChooserForTesting([this](QWidget *, bool) { return m_chosenFile; });
     }
 
     void cleanup()
     {
         InternetOptionsDialog::setFileChooserForTesting({});
-        qputenv("HOME", m_oldHome);
+        m_homeVariable.reset();
         m_home.reset();
         m_app.reset();
     }
@@ -322,8 +323,8 @@ private slots:
         writeFile(home("exported.html"), exportedBookmarks);
         importThroughPanel("书签文件（HTML）…", home("exported.html"));
         // The add dialog keeps any character of an address, and names may hold "&" and "'".
-        favourites::BookmarkFiles::writeBookmark("Tom's & Jerry",
-                                              favourites::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
+        favourites::BookmarkFiles::writeBookmark(
+            "Tom's & Jerry", favourites::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
         writeFile(favourites("readme.html"), "<html>not a bookmark</html>");
         const Files before = folderFiles(favourites());
         QCOMPARE(before.size(), size_t(9));
@@ -457,8 +458,9 @@ private slots:
         QCOMPARE(report.text(), QString("已导入 3 个收藏。\n跳过 1 个：\n  网址含有换行等控制字符：1 个"));
         // The longest name the add dialog could save: 248 bytes with ".html".
         const auto bookmark = [](const QString &name, const QString &address) {
-            return std::pair(name + ".html",
-                             favourites::BookmarkFiles::fileContent(name, favourites::BookmarkFiles::refreshLine(address)));
+            return std::pair(
+                name + ".html",
+                favourites::BookmarkFiles::fileContent(name, favourites::BookmarkFiles::refreshLine(address)));
         };
         QCOMPARE(folderFiles(favourites()),
                  (Files{

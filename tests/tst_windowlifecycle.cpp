@@ -1,7 +1,8 @@
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/favourites/shoucangjia.h"
@@ -319,13 +320,13 @@ private slots:
         const QString store = platform::BrowserSettings::storePath();
         QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
         QFile::remove(store);
+        const RestoreOnExit pipe = removeOnExit(store);
         QCOMPARE(mkfifo(QFile::encodeName(store).constData(), 0600), 0);
         QCOMPARE(platform::BrowserSettings::homePage(), QString());
         Form1 *window = app.browser.openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationURL(),
                                   QUrl::fromLocalFile(app.filePath("start.html")).toString(), 20000);
         QVERIFY(app.boxes.isEmpty());
-        QVERIFY(QFile::remove(store));
     }
 };
 
