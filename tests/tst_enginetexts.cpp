@@ -2,8 +2,8 @@
 // prompt, the question about a bad certificate, the page a failed load shows, and what the engine
 // tells sites about the language.
 
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
@@ -20,6 +20,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -270,6 +271,9 @@ private slots:
 
     void untrustedCertificateIsRefusedThenAllowedForItsHost()
     {
+        if (QStandardPaths::findExecutable("openssl").isEmpty()) {
+            QSKIP("needs openssl to make the certificate of the test's server");
+        }
         SelfSignedServer server;
         QStringList answers{"back", "goOn"};
         DialogAnswerer person("certificateProblem", [&answers](QDialog *dialog) {
