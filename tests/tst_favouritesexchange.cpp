@@ -191,6 +191,12 @@ class TestFavouritesExchange : public QObject
     std::optional<RestoreOnExit> m_homeVariable;
     QString m_chosenFile;
 
+    // In place of the panel's file dialogs: the file the test chose.
+    InternetOptionsDialog::FileChooser chosenFile()
+    {
+        return [this](QWidget *, bool) { return m_chosenFile; };
+    }
+
     QString favourites(const QString &name = QString()) const
     {
         return m_app->filePath("收藏") + (name.isEmpty() ? QString() : "/" + name);
@@ -202,7 +208,7 @@ class TestFavouritesExchange : public QObject
     common::MessageBox::Request importThroughPanel(const QString &sourceName, const QString &file = QString())
     {
         m_chosenFile = file;
-        InternetOptionsDialog panel;
+        InternetOptionsDialog panel(chosenFile());
         panel.show();
         const int index = panel.importSource()->findText(sourceName);
         if (index < 0) {
@@ -229,12 +235,10 @@ private slots:
         // Other browsers' profiles are looked for in the home folder: a fresh one per test.
         m_home = std::make_unique<QTemporaryDir>();
         m_homeVariable.emplace(setEnvironment("HOME", m_home->path().toUtf8()));
-        InternetOptionsDialog::setFileChooserForTesting([this](QWidget *, bool) { return m_chosenFile; });
     }
 
     void cleanup()
     {
-        InternetOptionsDialog::setFileChooserForTesting({});
         m_homeVariable.reset();
         m_home.reset();
         m_app.reset();
@@ -294,7 +298,7 @@ private slots:
         FirefoxProfile firefox(home(".mozilla/firefox/abcd1234.default-release/places.sqlite"));
 
         {
-            InternetOptionsDialog panel;
+            InternetOptionsDialog panel(chosenFile());
             QStringList offered;
             for (int i = 0; i < panel.importSource()->count(); ++i) {
                 offered << panel.importSource()->itemText(i);
@@ -332,7 +336,7 @@ private slots:
         m_chosenFile = home("out/收藏夹.html");
         QDir().mkpath(home("out"));
         {
-            InternetOptionsDialog panel;
+            InternetOptionsDialog panel(chosenFile());
             panel.show();
             QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
         }
@@ -511,7 +515,7 @@ private slots:
     void cancelledChoiceDoesNothing()
     {
         m_chosenFile.clear();
-        InternetOptionsDialog panel;
+        InternetOptionsDialog panel(chosenFile());
         panel.show();
         QTest::mouseClick(panel.importFavourites(), Qt::LeftButton);
         QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
