@@ -15,11 +15,13 @@
 #include "platform/twips.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWidget>
 
 #include <linux/capability.h>
@@ -62,6 +64,17 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_dropped = false;
     bool m_works = false;
+};
+
+// Takes what is handed to the desktop for opening, in place of the desktop's own program.
+class DesktopStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
 };
 } // namespace
 
@@ -391,6 +404,31 @@ private slots:
             QVERIFY(file.setFileTime(now.addSecs(-ages[i]), QFileDevice::FileModificationTime));
         }
         QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("Logo.jpg")), dir.filePath(found));
+    }
+
+    // A file or folder goes to the desktop as a local file, whatever its name holds: a "#" or a "%"
+    // read as part of an address would name another file.
+    void desktopIsHandedTheFileItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain name") << "report.bin";
+        QTest::newRow("Chinese name with blanks") << "下载 报告.txt";
+        QTest::newRow("signs of an address") << "a#1 100%20?x=y.txt";
+        QTest::newRow("the folder itself") << "";
+    }
+
+    void desktopIsHandedTheFileItself()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = name.isEmpty() ? dir.path() : dir.filePath(name);
+        DesktopStandIn desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+        const RestoreOnExit restore([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        platform::ProcessStart::openWithDesktop(path);
+        QCOMPARE(desktop.opened.size(), 1);
+        QVERIFY(desktop.opened[0].isLocalFile());
+        QCOMPARE(desktop.opened[0].toLocalFile(), path);
     }
 };
 

@@ -157,8 +157,6 @@ private slots:
         // 打开 and 打开所在文件夹 hand the file and its folder to the desktop.
         QList<platform::ProcessStart::Launch> launches;
         platform::ProcessStart::setLauncherForTesting([&](const platform::ProcessStart::Launch &l) { launches << l; });
-        m_app->writeFile("xdg-open", "#!/bin/sh\n");
-        QFile::setPermissions(m_app->filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
         QTest::mouseClick(row->open, Qt::LeftButton);
         QTest::mouseClick(row->openFolder, Qt::LeftButton);
         QCOMPARE(launches.size(), 2);
