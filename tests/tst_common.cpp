@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -272,6 +273,8 @@ private slots:
         row("library", "no entry point", "没有入口 Skin_AttachEx");
         row("library", "not a library", "这不是可用的库文件");
         row("picture", "not a picture", "这不是可以识别的图片");
+        // Fewer pixels than a picture may claim, more than the decoder may hold.
+        row("picture", "10000 pixels square", "图片过大");
         row("start", "not a program", "这不是可以运行的程序");
     }
 
@@ -338,6 +341,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 + 1));
         } else if (situation == "no entry point") {
             target = named = QStringLiteral(NOENTRY_LIBRARY_FILE);
+        } else if (situation == "10000 pixels square") {
+            // One bit a pixel: a small file, yet decoded four bytes a pixel.
+            QImage huge(10000, 10000, QImage::Format_Mono);
+            huge.fill(0);
+            QVERIFY(huge.save(target, "PNG"));
         } else if (situation == "not a library" || situation == "not a picture") {
             QVERIFY(write(target, "just some text"));
         } else if (situation == "not a program") {
