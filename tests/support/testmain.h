@@ -14,10 +14,10 @@
     {                                                                                                                  \
         QStandardPaths::setTestModeEnabled(true);                                                                      \
         platform::FileSystem::ignoreFileSizeSignal();                                                                  \
-        platform::WebEngines::prepareApplication();                                                                     \
+        platform::WebEngines::prepareApplication();                                                                    \
         QApplication app(argc, argv);                                                                                  \
         platform::useChineseTexts();                                                                                   \
-        platform::WebEngines::prepareWindows();                                                                          \
+        platform::WebEngines::prepareWindows();                                                                        \
         QApplication::setQuitOnLastWindowClosed(false);                                                                \
         TestClass test;                                                                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
