@@ -14,56 +14,18 @@ namespace common {
 namespace {
 
 // Runs of digits compare by their value, everything else as the locale orders it, ignoring case:
-// "page9" comes before "page10". QCollator's numeric mode would do the first part, but it has no
-// effect on this Qt build, so the runs are compared here.
+// "page9" comes before "page10". Names the collator holds equal ("a7" and "A07") keep one order
+// whatever order the folder gave them.
 bool naturalLess(const QString &a, const QString &b)
 {
     static const QCollator collator = [] {
         QCollator c;
         c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
         return c;
     }();
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const bool digitsA = a.at(i).isDigit();
-        const bool digitsB = b.at(j).isDigit();
-        qsizetype endA = i;
-        while (endA < a.size() && a.at(endA).isDigit() == digitsA) {
-            ++endA;
-        }
-        qsizetype endB = j;
-        while (endB < b.size() && b.at(endB).isDigit() == digitsB) {
-            ++endB;
-        }
-        const QStringView runA = QStringView(a).mid(i, endA - i);
-        const QStringView runB = QStringView(b).mid(j, endB - j);
-        int order = 0;
-        if (digitsA && digitsB) {
-            const auto withoutLeadingZeros = [](QStringView digits) {
-                qsizetype k = 0;
-                while (k < digits.size() - 1 && digits.at(k) == u'0') {
-                    ++k;
-                }
-                return digits.mid(k);
-            };
-            const QStringView valueA = withoutLeadingZeros(runA);
-            const QStringView valueB = withoutLeadingZeros(runB);
-            // Any number of digits: the longer number is the larger one.
-            order = valueA.size() != valueB.size() ? (valueA.size() < valueB.size() ? -1 : 1) : valueA.compare(valueB);
-        } else {
-            order = collator.compare(runA, runB);
-        }
-        if (order != 0) {
-            return order < 0;
-        }
-        i = endA;
-        j = endB;
-    }
-    if ((a.size() - i) != (b.size() - j)) {
-        return (a.size() - i) < (b.size() - j);
-    }
-    return a < b;
+    const int order = collator.compare(a, b);
+    return order != 0 ? order < 0 : a < b;
 }
 
 } // namespace

@@ -78,6 +78,11 @@ int pathError(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
 }
 
+QString tooLarge(qint64 size, qint64 largest)
+{
+    return QStringLiteral("文件过大（%1 字节，最多 %2 字节）").arg(size).arg(largest);
+}
+
 QString describe(const QString &action, const QString &path, const QString &cause)
 {
     return QStringLiteral("无法%1 %2：%3").arg(action, path, cause);

@@ -20,6 +20,9 @@ QString notRegularFile(const QString &path);
 // way to it), or 0 when the path can be looked at.
 int pathError(const QString &path);
 
+// The cause for a file of this many bytes where at most the largest is taken.
+QString tooLarge(qint64 size, qint64 largest);
+
 // "无法<action> <path>：<cause>", e.g. "无法读取文件 /a/b.zav：没有访问权限".
 QString describe(const QString &action, const QString &path, const QString &cause);
 QString describe(const QString &action, const QString &path, int error);

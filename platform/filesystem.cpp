@@ -12,8 +12,6 @@
 #include "platform/fileerror.h"
 
 #include <cerrno>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,51 +50,6 @@ void checkDestination(const QFileInfo &destination)
 
 // How much a copy holds at once, whatever the size of the file.
 constexpr qint64 copyPiece = 16 * 1024;
-
-QString tooLarge(qint64 size, qint64 largest)
-{
-    return QStringLiteral("文件过大（%1 字节，最多 %2 字节）").arg(size).arg(largest);
-}
-
-} // namespace
-
-void openRegularFile(QFile &file, const QString &path, qint64 largest, const QString &action, bool followLinks)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ELOOP && !followLinks) {
-            throw common::Failure(FileError::describe(action, path, FileError::notRegularFile(path)));
-        }
-        throw common::Failure(FileError::describe(action, path, error));
-    }
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw common::Failure(FileError::describe(action, path, error));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw common::Failure(FileError::describe(action, path, FileError::notRegularFile(path)));
-    }
-    if (status.st_size > largest) {
-        ::close(fd);
-        throw common::Failure(FileError::describe(action, path, tooLarge(status.st_size, largest)));
-    }
-    // A regular file reads the same either way; the flag only mattered for the open.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const int error = errno;
-        ::close(fd);
-        throw common::Failure(FileError::describe(action, path, error));
-    }
-}
-
-namespace {
 
 void writeAll(QFileDevice &file, const char *bytes, qint64 size, const QString &destination)
 {
@@ -224,19 +177,6 @@ void writeNew(const QString &destination, const QByteArray &bytes)
     }
 }
 
-void syncFolder(const QString &folder)
-{
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0 || ::syncfs(descriptor) != 0) {
-        const int error = errno;
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        throw common::Failure(FileError::describe(QStringLiteral("写入文件夹"), folder, error));
-    }
-    ::close(descriptor);
-}
-
 void copyReplacing(const QString &source, const QString &destination, qint64 largest)
 {
     if (source.isEmpty()) {
@@ -261,7 +201,7 @@ void copyReplacing(const QString &source, const QString &destination, qint64 lar
             // The file may have grown since it was measured.
             copied += read;
             if (copied > largest) {
-                throw common::Failure(FileError::describe(reading, source, tooLarge(copied, largest)));
+                throw common::Failure(FileError::describe(reading, source, FileError::tooLarge(copied, largest)));
             }
             writeAll(out, piece.constData(), read, destination);
         }
@@ -278,14 +218,9 @@ QByteArray readRegularFile(const QString &path, qint64 largest, const QString &a
         throw common::Failure(FileError::describe(action, path, errno ? errno : EIO));
     }
     if (bytes.size() > largest) {
-        throw common::Failure(FileError::describe(action, path, tooLarge(bytes.size(), largest)));
+        throw common::Failure(FileError::describe(action, path, FileError::tooLarge(bytes.size(), largest)));
     }
     return bytes;
-}
-
-void ignoreFileSizeSignal()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void checkPortableName(const QString &name)
@@ -327,20 +262,6 @@ QByteArray encode(const QString &text, const QByteArray &encodingName)
         i += length - 1;
     }
     return bytes;
-}
-
-QByteArray stamp(const QString &path)
-{
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return {};
-    }
-    // A replacement is a new file, so the inode tells it even within the clock's resolution.
-    return QByteArray::number(qulonglong(status.st_dev)) + ':' + QByteArray::number(qulonglong(status.st_ino)) + ':'
-        + QByteArray::number(qlonglong(status.st_mtim.tv_sec)) + '.'
-        + QByteArray::number(qlonglong(status.st_mtim.tv_nsec)) + ':' + QByteArray::number(qlonglong(status.st_size));
 }
 
 void removeFile(const QString &path)

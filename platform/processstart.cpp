@@ -4,10 +4,12 @@
 #include "common/failure.h"
 #include "platform/fileerror.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cerrno>
 #include <unistd.h>
@@ -55,33 +57,6 @@ QString findSystemTool(const QString &name)
 
 } // namespace
 
-QStringList split(const QString &commandLine)
-{
-    QStringList words;
-    QString word;
-    bool quoted = false;
-    bool inWord = false;
-    for (const QChar c : commandLine) {
-        if (c == u'"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (c.isSpace() && !quoted) {
-            if (inWord) {
-                words << word;
-                word.clear();
-                inWord = false;
-            }
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) {
-        words << word;
-    }
-    return words;
-}
-
 QString internetOptionsProgram()
 {
     return QStringLiteral("InternetOptions");
@@ -89,7 +64,7 @@ QString internetOptionsProgram()
 
 Launch resolve(const QString &commandLine)
 {
-    const QStringList words = split(commandLine);
+    const QStringList words = QProcess::splitCommand(commandLine);
     if (words.isEmpty()) {
         throw common::Failure(QStringLiteral("命令行为空"));
     }
@@ -137,9 +112,16 @@ void start(const QString &commandLine, WindowState)
     run(resolve(commandLine));
 }
 
-void openWithDesktop(const QString &pathOrAddress)
+void openWithDesktop(const QString &path)
 {
-    run({findSystemTool(QStringLiteral("xdg-open")), {pathOrAddress}});
+    if (testLauncher()) {
+        testLauncher()({QString(), {path}});
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        throw common::Failure(
+            FileError::describe(QStringLiteral("打开"), path, QStringLiteral("桌面没有可以打开它的程序")));
+    }
 }
 
 void setLauncherForTesting(std::function<void(const Launch &)> launcher)

@@ -19,10 +19,8 @@ enum class WindowState { Normal, Hidden };
 // A failure to find or start the program is a failure with a description.
 void start(const QString &commandLine, WindowState state);
 
-// Splits a command line into its words; double quotes group words.
-QStringList split(const QString &commandLine);
-
-// What start() would run: the program's path and its arguments, or a failure.
+// What start() would run: the program's path and its arguments, or a failure. The command line's
+// words are split as QProcess::splitCommand() splits them: double quotes group words.
 struct Launch
 {
     QString program;
@@ -30,14 +28,15 @@ struct Launch
 };
 Launch resolve(const QString &commandLine);
 
-// Hands a file, a folder or an address, as one word however it is spelt, to the desktop's own
-// program for it.
-void openWithDesktop(const QString &pathOrAddress);
+// Hands a file or a folder, however its name is spelt, to the desktop's own program for it. A
+// desktop without one is a failure.
+void openWithDesktop(const QString &path);
 
 // The name of the settings panel beside the browser.
 QString internetOptionsProgram();
 
-// Lets tests see what would start, without starting anything. Empty restores real starts.
+// Lets tests see what would start, without starting anything; a file or folder handed to the
+// desktop comes as a launch without a program, its path the one argument. Empty restores real starts.
 void setLauncherForTesting(std::function<void(const Launch &)> launcher);
 
 } // namespace ProcessStart

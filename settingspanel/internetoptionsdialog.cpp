@@ -33,8 +33,6 @@ QString chooseWithDialog(QWidget *parent, bool saving)
                   : QFileDialog::getOpenFileName(parent, QStringLiteral("导入书签文件"), QDir::homePath(), filter);
 }
 
-InternetOptionsDialog::FileChooser fileChooser = chooseWithDialog;
-
 // The work may take a moment on a large source; the pointer says so.
 class BusyCursor
 {
@@ -47,12 +45,7 @@ public:
 
 } // namespace
 
-void InternetOptionsDialog::setFileChooserForTesting(FileChooser chooser)
-{
-    fileChooser = chooser ? std::move(chooser) : chooseWithDialog;
-}
-
-InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
+InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *parent)
     : QDialog(parent)
     , m_homePage(new QLineEdit(BrowserSettings::homePage()))
     , m_useDefault(new QPushButton(QStringLiteral("使用默认页(&F)")))
@@ -63,6 +56,7 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget *parent)
     , m_exportFavourites(new QPushButton(QStringLiteral("导出(&E)…")))
     , m_ok(new QPushButton(QStringLiteral("确定")))
     , m_cancel(new QPushButton(QStringLiteral("取消")))
+    , m_chooseFile(chooseFile ? std::move(chooseFile) : FileChooser(chooseWithDialog))
 {
     setWindowTitle(QStringLiteral("Internet 选项"));
     m_homePage->setObjectName(QStringLiteral("homePage"));
@@ -137,7 +131,7 @@ void InternetOptionsDialog::importChosenSource()
         source = {Exchange::Source::Kind(m_importSource->currentData(Qt::UserRole + 1).toInt()),
                   m_importSource->currentText(), m_importSource->currentData().toString()};
     } else {
-        source.path = fileChooser(this, false);
+        source.path = m_chooseFile(this, false);
         if (source.path.isEmpty()) {
             return;
         }
@@ -155,7 +149,7 @@ void InternetOptionsDialog::importChosenSource()
 
 void InternetOptionsDialog::exportToChosenFile()
 {
-    const QString destination = fileChooser(this, true);
+    const QString destination = m_chooseFile(this, true);
     if (destination.isEmpty()) {
         return;
     }

@@ -16,12 +16,11 @@ class InternetOptionsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit InternetOptionsDialog(QWidget *parent = nullptr);
-
     // Asks for a file to read (saving false) or to write; an empty name means the user cancelled.
     using FileChooser = std::function<QString(QWidget *parent, bool saving)>;
-    // Lets tests choose files without a person; an empty chooser restores the file dialogs.
-    static void setFileChooserForTesting(FileChooser chooser);
+
+    // Without a chooser, the files come from the file dialogs; tests choose them without a person.
+    explicit InternetOptionsDialog(FileChooser chooseFile = {}, QWidget *parent = nullptr);
 
     QLineEdit *homePage() const { return m_homePage; }
     QPushButton *useDefault() const { return m_useDefault; }
@@ -47,6 +46,7 @@ private:
     QPushButton *m_exportFavourites;
     QPushButton *m_ok;
     QPushButton *m_cancel;
+    const FileChooser m_chooseFile;
 };
 
 } // namespace settingspanel

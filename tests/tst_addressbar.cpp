@@ -3,6 +3,7 @@
 #include "support/appfolderfixture.h"
 #include "support/enginepage.h"
 #include "support/localserver.h"
+#include "support/popupmenu.h"
 #include "support/requestrecorder.h"
 #include "support/testmain.h"
 
@@ -20,33 +21,13 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
 #include <QWebEnginePage>
 
-#include <functional>
 #include <memory>
 
 using browser::Form1;
 
 namespace {
-// Acts on a popup menu from inside its own wait, as soon as it is open. Gives up after ten
-// seconds, so a menu that never opened cannot be mistaken for a later test's.
-void whenPopupOpens(std::function<void(QMenu *)> act)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act, ticks = 0]() mutable {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if ((menu && menu->isVisible()) || ++ticks > 500) {
-            poll->stop();
-            poll->deleteLater();
-            if (menu) {
-                act(menu);
-            }
-        }
-    });
-    poll->start(20);
-}
-
 // An entry of the field's own context menu, by its caption without accelerator or shortcut.
 QAction *menuEntry(QMenu *menu, const QString &caption)
 {
@@ -331,9 +312,7 @@ private slots:
         field->setSelection(7, 9);
         QCOMPARE(field->selectedText(), QString("127.0.0.1"));
 
-        bool menuSeen = false;
-        whenPopupOpens([&](QMenu *menu) {
-            menuSeen = true;
+        const WhenPopupOpens act([&](QMenu *menu) {
             if (choice.isEmpty()) {
                 QTest::keyClick(menu, Qt::Key_Escape);
             } else {
@@ -347,7 +326,7 @@ private slots:
             }
         });
         QTest::mouseClick(field, Qt::RightButton, {}, field->rect().center());
-        QTRY_VERIFY(menuSeen);
+        QTRY_VERIFY(act.seen());
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->text(), textAfter);
@@ -370,13 +349,14 @@ private slots:
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClicks(field, "http://exa");
 
-        bool menuSeen = false;
-        whenPopupOpens([&](QMenu *menu) {
-            menuSeen = menu == m_window->commands()->More1;
+        QMenu *seen = nullptr;
+        const WhenPopupOpens dismiss([&](QMenu *menu) {
+            seen = menu;
             QTest::keyClick(menu, Qt::Key_Escape);
         });
         QTest::mouseClick(m_window->pictures.Moreml, Qt::LeftButton);
-        QTRY_VERIFY(menuSeen);
+        QTRY_VERIFY(dismiss.seen());
+        QCOMPARE(seen, m_window->commands()->More1);
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->selectedText(), QString());
         QCOMPARE(field->cursorPosition(), 10);

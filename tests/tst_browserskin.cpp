@@ -1,4 +1,5 @@
 #include "support/appfolderfixture.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
@@ -6,7 +7,6 @@
 #include "platform/web/webview.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -53,9 +53,8 @@ private slots:
     {
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         AppFolderFixture app;
-        const QString previousFolder = QDir::currentPath();
         // The current skin is opened by its bare name, from the current folder.
-        QDir::setCurrent(app.path());
+        const RestoreOnExit current = changeCurrentFolder(app.path());
 
         auto plainWindow = std::make_unique<Form1>(app.browser);
         const QImage plain = look(*plainWindow);
@@ -80,7 +79,6 @@ private slots:
         QCOMPARE(look(*light), darkLook);
 
         QVERIFY(app.boxes.isEmpty());
-        QDir::setCurrent(previousFolder);
     }
 
     // A current skin whose rules would make every window 20000 pixels square is refused: windows
@@ -88,8 +86,7 @@ private slots:
     void skinThatWouldMakeWindowsHugeIsRefused()
     {
         AppFolderFixture app;
-        const QString previousFolder = QDir::currentPath();
-        QDir::setCurrent(app.path());
+        const RestoreOnExit current = changeCurrentFolder(app.path());
         QVERIFY(QFile::copy(QStringLiteral(ZAVSKIN_LIBRARY_FILE), app.filePath("Vovu.dll")));
         useSkin(app, "清新蓝.zav");
         auto before = std::make_unique<Form1>(app.browser);
@@ -104,7 +101,6 @@ private slots:
         QCOMPARE(hostile->size(), QSize(900, 600));
         QVERIFY(hostile->minimumSizeHint().width() < 2000 && hostile->minimumSizeHint().height() < 2000);
         QVERIFY(app.boxes.isEmpty());
-        QDir::setCurrent(previousFolder);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/filesizelimit.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/splash/splashpicture.h"
@@ -14,11 +15,14 @@
 #include "platform/twips.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWidget>
 
 #include <linux/capability.h>
@@ -61,6 +65,17 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_dropped = false;
     bool m_works = false;
+};
+
+// Takes what is handed to the desktop for opening, in place of the desktop's own program.
+class DesktopStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
 };
 } // namespace
 
@@ -258,6 +273,8 @@ private slots:
         row("library", "no entry point", "没有入口 Skin_AttachEx");
         row("library", "not a library", "这不是可用的库文件");
         row("picture", "not a picture", "这不是可以识别的图片");
+        // Fewer pixels than a picture may claim, more than the decoder may hold.
+        row("picture", "10000 pixels square", "图片过大");
         row("start", "not a program", "这不是可以运行的程序");
     }
 
@@ -282,6 +299,15 @@ private slots:
         std::optional<WithoutAccessOverride> noOverride;
         std::optional<FileSizeLimit> sizeLimit;
         QString readOnly;
+        // The settings store is shared with the other tests: what this one leaves there goes, and a
+        // folder made read-only is writable again, however the test ends.
+        const RestoreOnExit restore([&] {
+            if (!readOnly.isEmpty()) {
+                QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+            QDir(settingsFile).removeRecursively();
+            QFile::remove(settingsFile);
+        });
         if (situation == "unreadable") {
             QVERIFY(write(target, "x"));
             QVERIFY(QFile::setPermissions(target, {}));
@@ -315,6 +341,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 + 1));
         } else if (situation == "no entry point") {
             target = named = QStringLiteral(NOENTRY_LIBRARY_FILE);
+        } else if (situation == "10000 pixels square") {
+            // One bit a pixel: a small file, yet decoded four bytes a pixel.
+            QImage huge(10000, 10000, QImage::Format_Mono);
+            huge.fill(0);
+            QVERIFY(huge.save(target, "PNG"));
         } else if (situation == "not a library" || situation == "not a picture") {
             QVERIFY(write(target, "just some text"));
         } else if (situation == "not a program") {
@@ -344,11 +375,6 @@ private slots:
         }
         noOverride.reset();
         sizeLimit.reset();
-        if (!readOnly.isEmpty()) {
-            QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        QDir(settingsFile).removeRecursively();
-        QFile::remove(settingsFile);
 
         QVERIFY2(!description.isEmpty(), "the operation did not fail");
         QVERIFY2(description.contains(named), qPrintable(description));
@@ -386,6 +412,31 @@ private slots:
             QVERIFY(file.setFileTime(now.addSecs(-ages[i]), QFileDevice::FileModificationTime));
         }
         QCOMPARE(platform::FileSystem::findIgnoringCase(dir.filePath("Logo.jpg")), dir.filePath(found));
+    }
+
+    // A file or folder goes to the desktop as a local file, whatever its name holds: a "#" or a "%"
+    // read as part of an address would name another file.
+    void desktopIsHandedTheFileItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain name") << "report.bin";
+        QTest::newRow("Chinese name with blanks") << "下载 报告.txt";
+        QTest::newRow("signs of an address") << "a#1 100%20?x=y.txt";
+        QTest::newRow("the folder itself") << "";
+    }
+
+    void desktopIsHandedTheFileItself()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = name.isEmpty() ? dir.path() : dir.filePath(name);
+        DesktopStandIn desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+        const RestoreOnExit restore([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        platform::ProcessStart::openWithDesktop(path);
+        QCOMPARE(desktop.opened.size(), 1);
+        QVERIFY(desktop.opened[0].isLocalFile());
+        QCOMPARE(desktop.opened[0].toLocalFile(), path);
     }
 };
 

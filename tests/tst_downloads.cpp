@@ -4,6 +4,7 @@
 #include "support/appfolderfixture.h"
 #include "support/filecontent.h"
 #include "support/localserver.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/downloads/downloadswindow.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 using browser::DownloadRow;
 using browser::Form1;
@@ -86,6 +88,7 @@ class TestDownloads : public QObject
     std::unique_ptr<AppFolderFixture> m_app;
     std::unique_ptr<Form1> m_window;
     QTemporaryDir m_home;
+    std::optional<RestoreOnExit> m_homeVariable;
     QTemporaryDir m_saved;
     QStringList m_suggested;
     QStringList m_answers;
@@ -100,8 +103,10 @@ private slots:
     void initTestCase()
     {
         // The download folder lies in the home folder, which is the test's own.
-        qputenv("HOME", m_home.path().toLocal8Bit());
+        m_homeVariable.emplace(setEnvironment("HOME", m_home.path().toLocal8Bit()));
     }
+
+    void cleanupTestCase() { m_homeVariable.reset(); }
 
     void init()
     {
@@ -152,8 +157,6 @@ private slots:
         // 打开 and 打开所在文件夹 hand the file and its folder to the desktop.
         QList<platform::ProcessStart::Launch> launches;
         platform::ProcessStart::setLauncherForTesting([&](const platform::ProcessStart::Launch &l) { launches << l; });
-        m_app->writeFile("xdg-open", "#!/bin/sh\n");
-        QFile::setPermissions(m_app->filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
         QTest::mouseClick(row->open, Qt::LeftButton);
         QTest::mouseClick(row->openFolder, Qt::LeftButton);
         QCOMPARE(launches.size(), 2);

@@ -22,6 +22,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -355,6 +356,9 @@ private slots:
 
     void untrustedCertificateAnswerIsKeptForTheRun()
     {
+        if (QStandardPaths::findExecutable("openssl").isEmpty()) {
+            QSKIP("needs openssl to make the certificate of the test's server");
+        }
         SelfSignedServer server;
         QStringList answers{"back", "goOn"};
         DialogAnswerer person("certificateProblem", [&answers](QDialog *dialog) {

@@ -425,7 +425,8 @@ private slots:
 
     void listShowsOnlyBookmarksInNaturalOrder()
     {
-        for (const char *name : {"page10.html", "page9.html", "Page1.HTML", ".hidden.html", "notes.txt"}) {
+        for (const char *name :
+             {"page10.html", "page9.html", "Page1.HTML", ".hidden.html", "notes.txt", "第10集.html", "第2集.html"}) {
             m_app->writeFile(QString("收藏/") + name, "x");
         }
         QVERIFY(QDir(favourites()).mkdir("folder.html"));
@@ -434,7 +435,9 @@ private slots:
         QVERIFY(QFile::link(m_app->filePath("private.html"), favourites("linked.html")));
         QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
         // A name beginning with "." is a bookmark too: a page title may begin so.
-        QCOMPARE(listed(), (QStringList{".hidden.html", "Page1.HTML", "page9.html", "page10.html"}));
+        // Chinese names first, by their reading, as in the product's language.
+        QCOMPARE(listed(),
+                 (QStringList{".hidden.html", "第2集.html", "第10集.html", "Page1.HTML", "page9.html", "page10.html"}));
     }
 
     void openWindowFollowsBookmarksAddedAndRemovedElsewhere()

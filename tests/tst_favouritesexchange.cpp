@@ -1,6 +1,7 @@
 #include "support/appfolderfixture.h"
 #include "support/filecontent.h"
 #include "support/filesizelimit.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/favourites/tianjia.h"
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Exchange = favourites::FavouritesExchange;
 using settingspanel::InternetOptionsDialog;
@@ -186,8 +188,14 @@ class TestFavouritesExchange : public QObject
 
     std::unique_ptr<AppFolderFixture> m_app;
     std::unique_ptr<QTemporaryDir> m_home;
-    QByteArray m_oldHome;
+    std::optional<RestoreOnExit> m_homeVariable;
     QString m_chosenFile;
+
+    // In place of the panel's file dialogs: the file the test chose.
+    InternetOptionsDialog::FileChooser chosenFile()
+    {
+        return [this](QWidget *, bool) { return m_chosenFile; };
+    }
 
     QString favourites(const QString &name = QString()) const
     {
@@ -200,7 +208,7 @@ class TestFavouritesExchange : public QObject
     common::MessageBox::Request importThroughPanel(const QString &sourceName, const QString &file = QString())
     {
         m_chosenFile = file;
-        InternetOptionsDialog panel;
+        InternetOptionsDialog panel(chosenFile());
         panel.show();
         const int index = panel.importSource()->findText(sourceName);
         if (index < 0) {
@@ -226,15 +234,12 @@ private slots:
         QVERIFY(QDir(m_app->path()).mkdir("收藏"));
         // Other browsers' profiles are looked for in the home folder: a fresh one per test.
         m_home = std::make_unique<QTemporaryDir>();
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", m_home->path().toUtf8());
-        InternetOptionsDialog::setFileChooserForTesting([this](QWidget *, bool) { return m_chosenFile; });
+        m_homeVariable.emplace(setEnvironment("HOME", m_home->path().toUtf8()));
     }
 
     void cleanup()
     {
-        InternetOptionsDialog::setFileChooserForTesting({});
-        qputenv("HOME", m_oldHome);
+        m_homeVariable.reset();
         m_home.reset();
         m_app.reset();
     }
@@ -293,7 +298,7 @@ private slots:
         FirefoxProfile firefox(home(".mozilla/firefox/abcd1234.default-release/places.sqlite"));
 
         {
-            InternetOptionsDialog panel;
+            InternetOptionsDialog panel(chosenFile());
             QStringList offered;
             for (int i = 0; i < panel.importSource()->count(); ++i) {
                 offered << panel.importSource()->itemText(i);
@@ -331,7 +336,7 @@ private slots:
         m_chosenFile = home("out/收藏夹.html");
         QDir().mkpath(home("out"));
         {
-            InternetOptionsDialog panel;
+            InternetOptionsDialog panel(chosenFile());
             panel.show();
             QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
         }
@@ -510,7 +515,7 @@ private slots:
     void cancelledChoiceDoesNothing()
     {
         m_chosenFile.clear();
-        InternetOptionsDialog panel;
+        InternetOptionsDialog panel(chosenFile());
         panel.show();
         QTest::mouseClick(panel.importFavourites(), Qt::LeftButton);
         QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);

@@ -53,16 +53,18 @@ private slots:
             QCOMPARE(QQuickWindow::sceneGraphBackend(), QString());
             return;
         }
-        if (!QFileInfo::exists(QStringLiteral("/dev/dri")) && !QFileInfo::exists(QStringLiteral("/dev/nvidia0"))) {
-            QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
-            // Decided before the application object: the engine's start-up context loaded no
-            // OpenGL driver, and programs started from here see the environment unchanged.
-            QFile maps(QStringLiteral("/proc/self/maps"));
-            QVERIFY(maps.open(QIODevice::ReadOnly));
-            const QByteArray mapped = maps.readAll();
-            QVERIFY2(!mapped.contains("_dri.so") && !mapped.contains("libLLVM"), "an OpenGL driver is loaded");
-            QVERIFY(!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
+        if (QFileInfo::exists(QStringLiteral("/dev/dri")) || QFileInfo::exists(QStringLiteral("/dev/nvidia0"))) {
+            QSKIP("This machine has a graphics device: the choice then rests on its OpenGL renderer, which the "
+                  "table of facts above covers.");
         }
+        QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+        // Decided before the application object: the engine's start-up context loaded no
+        // OpenGL driver, and programs started from here see the environment unchanged.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("_dri.so") && !mapped.contains("libLLVM"), "an OpenGL driver is loaded");
+        QVERIFY(!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
     }
 
     // Drawn in software without OpenGL, a page still shows.

@@ -1,6 +1,7 @@
 #include "support/appfolderfixture.h"
 #include "support/filecontent.h"
 #include "support/filesizelimit.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "common/applicationfolder.h"
@@ -64,21 +65,6 @@ void layOut(const AppFolderFixture &app, bool withLibrary = true)
     app.writeFile(QStringLiteral("Vovu.zav"), shippedSkin(light));
 }
 
-// Runs a test from a folder of its own, as a program started from elsewhere is.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const QString &folder)
-        : m_previous(QDir::currentPath())
-    {
-        QDir::setCurrent(folder);
-    }
-    ~CurrentFolder() { QDir::setCurrent(m_previous); }
-
-private:
-    QString m_previous;
-};
-
 void clickFile(FileList *list, const QString &name)
 {
     const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
@@ -111,7 +97,8 @@ private slots:
     void init()
     {
         m_elsewhere = std::make_unique<QTemporaryDir>();
-        m_current = std::make_unique<CurrentFolder>(m_elsewhere->path());
+        // Each test runs from a folder of its own, as a program started from elsewhere is.
+        m_current.emplace(changeCurrentFolder(m_elsewhere->path()));
     }
 
     void cleanup()
@@ -154,7 +141,7 @@ private slots:
         AppFolderFixture app;
         layOut(app);
         // As started from its own folder: the current skin's rules are on before anything is measured.
-        const CurrentFolder started(app.path());
+        const RestoreOnExit started = changeCurrentFolder(app.path());
         Form1 form;
         showAndWait(&form);
         // Growing the window moves nothing.
@@ -246,7 +233,7 @@ private slots:
     {
         AppFolderFixture app;
         layOut(app);
-        const CurrentFolder started(app.path());
+        const RestoreOnExit started = changeCurrentFolder(app.path());
         Form1 form;
         showAndWait(&form);
         form.activateWindow();
@@ -269,7 +256,7 @@ private slots:
         AppFolderFixture app;
         layOut(app);
         // Started from its own folder, the window opens in the current skin.
-        const CurrentFolder started(app.path());
+        const RestoreOnExit started = changeCurrentFolder(app.path());
         Form1 form;
         showAndWait(&form);
         QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(light)));
@@ -294,7 +281,7 @@ private slots:
     {
         AppFolderFixture app;
         layOut(app);
-        const CurrentFolder started(app.path());
+        const RestoreOnExit started = changeCurrentFolder(app.path());
         Form1 form;
         showAndWait(&form);
         const QFont designed = form.Label2->font();
@@ -454,7 +441,7 @@ private slots:
         layOut(app);
         app.writeFile(QStringLiteral("Vovu/huge.zav"),
                       shippedSkin(dark) + "\n* { min-width: 20000px; min-height: 20000px; }\n");
-        const CurrentFolder started(app.path());
+        const RestoreOnExit started = changeCurrentFolder(app.path());
         Form1 form;
         showAndWait(&form);
         const QSize size = form.size();
@@ -562,12 +549,12 @@ private slots:
         QFETCH(bool, opener);
         AppFolderFixture app;
         layOut(app);
-        const QByteArray path = qgetenv("PATH");
+        std::optional<RestoreOnExit> path;
         if (opener) {
             app.writeFile(QStringLiteral("xdg-open"), "#!/bin/sh\n");
             QFile::setPermissions(app.filePath(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
         } else {
-            qputenv("PATH", m_elsewhere->path().toLocal8Bit());
+            path.emplace(setEnvironment("PATH", m_elsewhere->path().toLocal8Bit()));
         }
         QList<platform::ProcessStart::Launch> launches;
         platform::ProcessStart::setLauncherForTesting(
@@ -576,7 +563,7 @@ private slots:
         Form1 form;
         showAndWait(&form);
         QTest::mouseClick(form.findChild<QWidget *>(control), Qt::LeftButton);
-        qputenv("PATH", path);
+        path.reset();
 
         QVERIFY(app.boxes.isEmpty());
         QCOMPARE(app.programEnds, 0);
@@ -592,7 +579,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_elsewhere;
-    std::unique_ptr<CurrentFolder> m_current;
+    std::optional<RestoreOnExit> m_current;
 };
 
 LUNVALE_TEST_MAIN(TestSkinChanger)

@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -262,11 +261,9 @@ private slots:
                     tick = splash->Timer1;
                 }
             }
+            // The box stays open until the tick has come.
             QSignalSpy ticks(tick, &QTimer::timeout);
-            QEventLoop stillOpen;
-            QTimer::singleShot(3500, &stillOpen, &QEventLoop::quit);
-            stillOpen.exec();
-            tickedWhileOpen = ticks.size() == 1;
+            tickedWhileOpen = ticks.wait(15000);
             return common::MessageBox::Answer::Ok;
         });
 

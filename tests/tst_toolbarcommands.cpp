@@ -3,7 +3,9 @@
 #include "support/appfolderfixture.h"
 #include "support/enginepage.h"
 #include "support/localserver.h"
+#include "support/popupmenu.h"
 #include "support/requestrecorder.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/controls/picturebox.h"
@@ -22,11 +24,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 
-#include <functional>
 #include <memory>
 
 using browser::Form1;
@@ -36,16 +36,6 @@ namespace MessageBox = common::MessageBox;
 namespace ProcessStart = platform::ProcessStart;
 
 namespace {
-// Acts on the popup menu once it is open, from inside the popup's own wait.
-void whenMenuOpens(std::function<void(QMenu *)> act)
-{
-    QTimer::singleShot(100, [act] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        act(menu);
-    });
-}
-
 void chooseItem(QMenu *menu, const QString &name)
 {
     QAction *item = menu->findChild<QAction *>(name);
@@ -199,7 +189,7 @@ private slots:
     void menuPopsUpAtThePointerAndDismissingRunsNothing()
     {
         QPoint shownAt;
-        whenMenuOpens([&](QMenu *menu) {
+        const WhenPopupOpens dismiss([&](QMenu *menu) {
             shownAt = menu->pos();
             QTest::keyClick(menu, Qt::Key_Escape);
         });
@@ -208,6 +198,7 @@ private slots:
         QCursor::setPos(button->mapToGlobal(button->rect().center()));
         QTRY_COMPARE(QCursor::pos(), button->mapToGlobal(button->rect().center()));
         QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(dismiss.seen());
         QCOMPARE(shownAt, QCursor::pos());
         QVERIFY(m_app->boxes.isEmpty());
         QVERIFY(m_launches.isEmpty());
@@ -289,13 +280,12 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") > 0);
         file.close();
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QByteArray path = qgetenv("PATH");
-        const QString current = QDir::currentPath();
-        qputenv("PATH", QFile::encodeName(elsewhere.path()) + ":" + path);
-        QDir::setCurrent(elsewhere.path());
-        chooseFromMenu(m_window->pictures.Moreml, item);
-        QDir::setCurrent(current);
-        qputenv("PATH", path);
+        {
+            const RestoreOnExit path
+                = setEnvironment("PATH", QFile::encodeName(elsewhere.path()) + ":" + qgetenv("PATH"));
+            const RestoreOnExit current = changeCurrentFolder(elsewhere.path());
+            chooseFromMenu(m_window->pictures.Moreml, item);
+        }
 
         QVERIFY(m_launches.isEmpty());
         QCOMPARE(m_app->boxes.size(), told ? 1 : 0);
@@ -390,8 +380,9 @@ private slots:
 
 void TestToolbarCommands::chooseFromMenu(PictureBox *button, const QString &item)
 {
-    whenMenuOpens([item](QMenu *menu) { chooseItem(menu, item); });
+    const WhenPopupOpens choose([item](QMenu *menu) { chooseItem(menu, item); });
     QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(choose.seen(), qPrintable("no menu opened to choose " + item));
 }
 
 LUNVALE_TEST_MAIN(TestToolbarCommands)

@@ -2,6 +2,7 @@
 #include "support/browserwindows.h"
 #include "support/enginepage.h"
 #include "support/localserver.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/favourites/shoucangjia.h"
@@ -363,13 +364,13 @@ private slots:
         const QString store = platform::BrowserSettings::storePath();
         QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
         QFile::remove(store);
+        const RestoreOnExit pipe = removeOnExit(store);
         QCOMPARE(mkfifo(QFile::encodeName(store).constData(), 0600), 0);
         QCOMPARE(platform::BrowserSettings::homePage(), QString());
         Form1 *window = app.browser.openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationURL(),
                                   QUrl::fromLocalFile(app.filePath("start.html")).toString(), 20000);
         QVERIFY(app.boxes.isEmpty());
-        QVERIFY(QFile::remove(store));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/filecontent.h"
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 #include "support/zavmutator.h"
 
@@ -246,10 +247,8 @@ private slots:
         QFETCH(QByteArray, reserved);
         QTemporaryDir dir;
         writeFile(dir.filePath("good.zav"), goodSkin);
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        const RestoreOnExit current = changeCurrentFolder(dir.path());
         const int status = attach(nullName ? nullptr : name.constData(), reserved.constData());
-        QDir::setCurrent(previous);
         QCOMPARE(status, int(Status::BadArgument));
         verifyBaselineKept();
     }
@@ -390,10 +389,8 @@ private slots:
     {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("Vovu.zav")), goodSkin);
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        const RestoreOnExit current = changeCurrentFolder(dir.path());
         const int status = attach("Vovu.zav", nullptr);
-        QDir::setCurrent(previous);
         QCOMPARE(status, 0);
         QCOMPARE(QApplication::palette().color(QPalette::Base), QColor(0, 0, 0));
     }

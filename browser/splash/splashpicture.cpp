@@ -14,8 +14,10 @@
 namespace browser {
 
 namespace {
-// What the decoder may hold: far beyond any screen, far below what would exhaust memory.
-constexpr qint64 largestDecodedPixelCount = 64LL * 1024 * 1024;
+// What the decoder may hold, counted as the reader counts it, four bytes a pixel: 64 million
+// pixels, far beyond any screen, far below what would exhaust memory. A JPEG asked for its shown
+// size decodes at a fraction of its full size and is held to this at that size.
+constexpr int largestDecodeMegabytes = 256;
 // What it may read through, even when it holds less: a reduced decode still visits every part of
 // the picture. Beyond the largest camera photos, short of a picture that only claims to be huge.
 constexpr qint64 largestPixelCount = 256LL * 1024 * 1024;
@@ -25,27 +27,15 @@ qint64 pixels(const QSize &size)
     return qint64(size.width()) * size.height();
 }
 
-// The size the decoder works at when asked for the shown size. A JPEG decodes at 1/8, 2/8 ... 8/8
-// of its full size, the smallest of these that still covers the shown size; the other formats
-// decode whole and are scaled afterwards.
-QSize decodedSize(const QByteArray &format, const QSize &full, const QSize &shown)
+QString tooLarge(const QString &path, const QSize &size)
 {
-    if (format != "jpeg" || shown.isEmpty()) {
-        return full;
-    }
-    for (qint64 eighths = 1; eighths < 8; ++eighths) {
-        const qint64 width = (full.width() * eighths + 7) / 8;
-        const qint64 height = (full.height() * eighths + 7) / 8;
-        if (width >= shown.width() && height >= shown.height()) {
-            return QSize(int(width), int(height));
-        }
-    }
-    return full;
+    const QString cause = QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height());
+    return platform::FileError::describe(QStringLiteral("读取图片"), path, cause);
 }
 
 // Why the reader could not read the picture, in the programs' own words; the reader keeps no
 // error number, so a file it could not open is looked at again.
-QString cannotRead(const QImageReader &reader, const QString &path)
+QString cannotRead(const QImageReader &reader, const QString &path, const QSize &size)
 {
     using namespace platform;
     const QString reading = QStringLiteral("读取图片");
@@ -65,6 +55,10 @@ QString cannotRead(const QImageReader &reader, const QString &path)
     case QImageReader::UnsupportedFormatError:
         return FileError::describe(reading, path, QStringLiteral("这不是可以识别的图片"));
     case QImageReader::InvalidDataError:
+        // The reader tells a picture its limit refused only as data it could not read.
+        if (pixels(size) * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024) {
+            return tooLarge(path, size);
+        }
         return FileError::describe(reading, path, QStringLiteral("图片已损坏或不完整"));
     case QImageReader::UnknownError:
         break;
@@ -75,6 +69,11 @@ QString cannotRead(const QImageReader &reader, const QString &path)
 
 QImage readSplashPicture(const QString &path, const QSize &shownSize)
 {
+    // The limit is the process's own; set once, before the first picture is read.
+    [[maybe_unused]] static const bool limited = [] {
+        QImageReader::setAllocationLimit(largestDecodeMegabytes);
+        return true;
+    }();
     const QString found = platform::FileSystem::findIgnoringCase(path);
     // A pipe or a device in place of the picture is told at once, never waited on.
     QFile file(found);
@@ -88,18 +87,16 @@ QImage readSplashPicture(const QString &path, const QSize &shownSize)
     QImageReader reader(&file);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid()) {
-        throw common::Failure(cannotRead(reader, found));
+        throw common::Failure(cannotRead(reader, found, size));
     }
-    if (pixels(size) > largestPixelCount
-        || pixels(decodedSize(reader.format(), size, shownSize)) > largestDecodedPixelCount) {
-        const QString tooLarge = QStringLiteral("图片过大：%1 × %2").arg(size.width()).arg(size.height());
-        throw common::Failure(platform::FileError::describe(QStringLiteral("读取图片"), found, tooLarge));
+    if (pixels(size) > largestPixelCount) {
+        throw common::Failure(tooLarge(found, size));
     }
     // Picture decoders can skip detail they will not show, which saves both time and memory.
     reader.setScaledSize(shownSize);
     const QImage image = reader.read();
     if (image.isNull()) {
-        throw common::Failure(cannotRead(reader, found));
+        throw common::Failure(cannotRead(reader, found, size));
     }
     return image;
 }

@@ -1,7 +1,6 @@
 #include "browser/window/windowaccessibility.h"
 
 #include "browser/controls/picturebox.h"
-#include "browser/window/form1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,5 @@
 #include "platform/web/qtwebengine/scenegraphchoice.h"
 
-#include <QDir>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -11,14 +10,11 @@
 
 namespace platform::SceneGraphChoice {
 
-namespace {
+// Whether the kernel offers a graphics device. How to tell is each system's own: defined in the
+// file for the system the programs are built for.
+bool graphicsDevicePresent();
 
-bool graphicsDevicePresent()
-{
-    const QDir dri(QStringLiteral("/dev/dri"));
-    return !dri.entryList({QStringLiteral("renderD*"), QStringLiteral("card*")}, QDir::System).isEmpty()
-        || QFileInfo::exists(QStringLiteral("/dev/nvidia0"));
-}
+namespace {
 
 QString openGlRenderer()
 {

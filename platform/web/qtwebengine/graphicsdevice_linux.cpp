@@ -1,0 +1,14 @@
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform::SceneGraphChoice {
+
+// A device node of the kernel's graphics drivers.
+bool graphicsDevicePresent()
+{
+    const QDir dri(QStringLiteral("/dev/dri"));
+    return !dri.entryList({QStringLiteral("renderD*"), QStringLiteral("card*")}, QDir::System).isEmpty()
+        || QFileInfo::exists(QStringLiteral("/dev/nvidia0"));
+}
+
+} // namespace platform::SceneGraphChoice
