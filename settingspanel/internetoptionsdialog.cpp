@@ -2,8 +2,8 @@
 
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
-#include "platform/browsersettings.h"
 #include "favourites/favouritesexchange.h"
+#include "platform/browsersettings.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "support/filesizelimit.h"
 #include "support/testmain.h"
 
-#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/tianjia.h"
 #include "common/failure.h"
+#include "favourites/bookmarkfiles.h"
 #include "favourites/favouritesexchange.h"
 #include "settingspanel/internetoptionsdialog.h"
 
@@ -322,8 +322,8 @@ private slots:
         writeFile(home("exported.html"), exportedBookmarks);
         importThroughPanel("书签文件（HTML）…", home("exported.html"));
         // The add dialog keeps any character of an address, and names may hold "&" and "'".
-        favourites::BookmarkFiles::writeBookmark("Tom's & Jerry",
-                                              favourites::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
+        favourites::BookmarkFiles::writeBookmark(
+            "Tom's & Jerry", favourites::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
         writeFile(favourites("readme.html"), "<html>not a bookmark</html>");
         const Files before = folderFiles(favourites());
         QCOMPARE(before.size(), size_t(9));
@@ -457,8 +457,9 @@ private slots:
         QCOMPARE(report.text(), QString("已导入 3 个收藏。\n跳过 1 个：\n  网址含有换行等控制字符：1 个"));
         // The longest name the add dialog could save: 248 bytes with ".html".
         const auto bookmark = [](const QString &name, const QString &address) {
-            return std::pair(name + ".html",
-                             favourites::BookmarkFiles::fileContent(name, favourites::BookmarkFiles::refreshLine(address)));
+            return std::pair(
+                name + ".html",
+                favourites::BookmarkFiles::fileContent(name, favourites::BookmarkFiles::refreshLine(address)));
         };
         QCOMPARE(folderFiles(favourites()),
                  (Files{
