@@ -13,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <libxml/HTMLparser.h>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 namespace favourites::FavouritesExchange {
 
@@ -110,11 +113,78 @@ void checkNotBinary(const Source &source, const QByteArray &bytes)
     }
 }
 
-void checkUtf8(const Source &source, const QByteArray &bytes)
+// The text in UTF-8, or nothing when the bytes are not text of that encoding. Stateless, so that a
+// character cut short at the end is an error rather than held back for more.
+std::optional<QByteArray> decodedAsUtf8(QStringDecoder decoder, const QByteArray &bytes)
 {
-    if (!bytes.isValidUtf8()) {
-        refuse(source, QStringLiteral("文件不是 UTF-8 编码的文本，可能已损坏"));
+    if (!decoder.isValid()) {
+        return std::nullopt;
     }
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text.toUtf8();
+}
+
+// A file in UTF-16 or UTF-32 says so by its first bytes, and has zero bytes in every line: it is
+// made UTF-8 before anything else looks at it.
+QByteArray markedTextAsUtf8(const Source &source, const QByteArray &bytes, QStringConverter::Encoding encoding)
+{
+    const int unit = (encoding == QStringConverter::Utf32 || encoding == QStringConverter::Utf32LE
+                      || encoding == QStringConverter::Utf32BE)
+        ? 4
+        : (encoding == QStringConverter::Utf8 ? 1 : 2);
+    const std::optional<QByteArray> text = bytes.size() % unit == 0
+        ? decodedAsUtf8(QStringDecoder(encoding, QStringConverter::Flag::Stateless), bytes)
+        : std::nullopt;
+    if (!text) {
+        refuse(source,
+               QStringLiteral("文件开头标明是 %1 编码，内容却不是，可能已损坏")
+                   .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
+    }
+    return *text;
+}
+
+// The charset the file's head names in a <meta> tag, as the exports write it
+// ("text/html; charset=GBK" or charset="gb2312"); empty when it names none. Only the head counts:
+// the bookmarks begin at the first list.
+QByteArray declaredCharset(const QByteArray &bytes)
+{
+    const qsizetype bookmarksStart = bytes.toLower().indexOf("<dl");
+    static const QRegularExpression meta(
+        QStringLiteral("<meta\\b[^>]*?\\bcharset\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:+-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QByteArray head = bookmarksStart < 0 ? bytes : bytes.first(bookmarksStart);
+    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(head));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+// The file's text in UTF-8: in the charset it declares when its bytes are text of that charset,
+// else in UTF-8, else in GB18030, as the older Chinese exports wrote it without a word.
+QByteArray textAsUtf8(const Source &source, const QByteArray &bytes)
+{
+    const QByteArray declared = declaredCharset(bytes);
+    if (!declared.isEmpty()) {
+        QStringDecoder decoder(declared.constData(), QStringConverter::Flag::Stateless);
+        // The names GB2312 and GBK stand for GB18030 in the files of the web: the exports wrote
+        // characters beyond GB2312 under that name, and GB18030 holds every GBK character.
+        if (decoder.isValid()
+            && (decoder.name() == QByteArrayView("GB2312") || decoder.name() == QByteArrayView("GBK"))) {
+            decoder = QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
+        }
+        if (const std::optional<QByteArray> text = decodedAsUtf8(std::move(decoder), bytes)) {
+            return *text;
+        }
+    }
+    if (bytes.isValidUtf8()) {
+        return bytes;
+    }
+    if (const std::optional<QByteArray> text
+        = decodedAsUtf8(QStringDecoder("GB18030", QStringConverter::Flag::Stateless), bytes)) {
+        return *text;
+    }
+    refuse(source, QStringLiteral("文件既不是 UTF-8 也不是 GB18030（GBK）编码的文本，可能已损坏"));
 }
 
 void addBookmark(const Source &source, QList<Bookmark> &bookmarks, Bookmark bookmark)
@@ -132,7 +202,11 @@ QString nodeText(const xmlChar *text)
 
 QList<Bookmark> readBookmarkFile(const Source &source)
 {
-    const QByteArray bytes = readSourceFile(source, largestTextSource);
+    QByteArray bytes = readSourceFile(source, largestTextSource);
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (marked) {
+        bytes = markedTextAsUtf8(source, bytes, *marked);
+    }
     checkNotBinary(source, bytes);
     const QByteArray lower = bytes.toLower();
     static const QByteArray header = "<!doctype netscape-bookmark-file-1>";
@@ -149,15 +223,18 @@ QList<Bookmark> readBookmarkFile(const Source &source)
     if (lower.count("</dl") < lower.count("<dl") || lower.count("<dl") == 0) {
         refuse(source, QStringLiteral("文件不完整，可能在写入或复制时被截断"));
     }
-    checkUtf8(source, bytes);
+    if (!marked) {
+        bytes = textAsUtf8(source, bytes);
+    }
 
     // The format leaves <DT> and <p> unclosed: the parser's recovery closes them. Only the links
     // matter, in the order they appear, so the shape it gives the folders does not. It nests each
     // unclosed <DT> of a folder in the one before, so a folder of more than 256 bookmarks passes
     // the parser's default depth limit; the size limit above bounds the work instead.
+    // The text is UTF-8 by now, whatever charset its <meta> tag still names.
     htmlDocPtr document = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
                                          HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
-                                             | HTML_PARSE_NONET | XML_PARSE_HUGE);
+                                             | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     if (!document) {
         refuse(source, QStringLiteral("文件无法解析，可能已损坏"));
     }

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <map>
@@ -365,8 +366,9 @@ private slots:
         QTest::newRow("bookmark file cut short")
             << file << html << exportedBookmarks.left(exportedBookmarks.indexOf("http://other")) << "被截断";
         QTest::newRow("bookmark file with binary data") << file << html << binary << "二进制";
-        QTest::newRow("bookmark file in another encoding")
-            << file << html << QByteArray(exportedBookmarks).replace("百度", "\xb0\xd9\xb6\xc8") << "UTF-8";
+        // Neither UTF-8 nor GB18030: a lone 0x80 and a 0xff are neither.
+        QTest::newRow("bookmark file in no encoding it could be")
+            << file << html << QByteArray(exportedBookmarks).replace("百度", "\x80\xff") << "UTF-8";
         QTest::newRow("ordinary page") << file << html << QByteArray("<html><a href=\"http://x/\">x</a></html>")
                                        << "不是书签文件";
         QTest::newRow("empty file") << file << html << QByteArray() << "文件是空的";
@@ -425,6 +427,59 @@ private slots:
         QVERIFY2(box.text.contains(error), qPrintable(box.text));
         QVERIFY2(box.text.contains("没有导入任何收藏"), qPrintable(box.text));
         QCOMPARE(folderFiles(favourites()), (Files{{"keep.html", "kept"}}));
+    }
+
+    void bookmarkFileInAChineseCharsetImports_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("title");
+        const QByteArray httpEquiv = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=%1\">";
+        QTest::newRow("GBK named in the http-equiv line")
+            << QByteArray(httpEquiv).replace("%1", "GBK") << QByteArray("GBK") << "百度一下，你就知道";
+        QTest::newRow("gb2312 named, with characters only GBK has")
+            << QByteArray("<meta charset=\"gb2312\">") << QByteArray("GBK") << "書籤 丂";
+        QTest::newRow("GB18030 named, with four-byte characters")
+            << QByteArray("<meta charset=GB18030>") << QByteArray("GB18030") << "汉字 𠀀 €";
+        QTest::newRow("no charset named, GB18030 bytes") << QByteArray() << QByteArray("GB18030") << "百度 書籤 𠀀";
+        // GBK would read these bytes too, as other characters.
+        QTest::newRow("Big5 named") << QByteArray(httpEquiv).replace("%1", "big5") << QByteArray("Big5") << "書籤";
+        QTest::newRow("unknown charset named, UTF-8 bytes")
+            << QByteArray("<meta charset=\"x-no-such-charset\">") << QByteArray("UTF-8") << "百度";
+        QTest::newRow("unknown charset named, GBK bytes")
+            << QByteArray("<meta charset=\"x-no-such-charset\">") << QByteArray("GBK") << "百度";
+        QTest::newRow("UTF-8 named over GBK bytes")
+            << QByteArray(httpEquiv).replace("%1", "UTF-8") << QByteArray("GBK") << "百度";
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << QByteArray(httpEquiv).replace("%1", "UTF-16") << QByteArray("UTF-16LE") << "百度 𠀀";
+    }
+
+    void bookmarkFileInAChineseCharsetImports()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, title);
+        const QString text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + QString::fromLatin1(head)
+            + "\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n    <DT><H3>Folder</H3>\n    <DL><p>\n"
+              "        <DT><A HREF=\"http://a.example/\">"
+            + title + "</A>\n    </DL><p>\n    <DT><A HREF=\"http://b.example/\">第二</A>\n</DL><p>\n";
+        QStringEncoder encoder(encoding.constData(),
+                               encoding.startsWith("UTF-16") ? QStringConverter::Flag::WriteBom
+                                                             : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        QVERIFY(!encoder.hasError());
+        writeFile(home("exported.html"), bytes);
+
+        QList<Exchange::Bookmark> bookmarks;
+        try {
+            bookmarks = Exchange::read({{}, {}, home("exported.html")});
+        } catch (const common::Failure &failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        QCOMPARE(bookmarks.size(), 2);
+        QCOMPARE(bookmarks.at(0).title, title);
+        QCOMPARE(bookmarks.at(0).address, QString("http://a.example/"));
+        QCOMPARE(bookmarks.at(1).title, QString("第二"));
     }
 
     void largeFolderArrivesWhole()
