@@ -495,18 +495,85 @@ QString xmlEscaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+struct NamedProfile
+{
+    QString name;
+    QString folder;
+};
+
+// The profiles Firefox lists in its profiles.ini, under the names the user knows them by, in the
+// list's order. A list that is missing, too large or not text gives none.
+QList<NamedProfile> firefoxProfiles(const QDir &firefox)
+{
+    QFile file(firefox.filePath(QStringLiteral("profiles.ini")));
+    if (file.size() > largestBookmarkFile || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0') || !bytes.isValidUtf8()) {
+        return {};
+    }
+    static const QRegularExpression profileSection(QStringLiteral("^\\[Profile[0-9]+\\]$"));
+    QList<NamedProfile> profiles;
+    QHash<QString, QString> keys;
+    bool inProfile = false;
+    const auto finishSection = [&] {
+        const QString path = keys.value(QStringLiteral("Path"));
+        if (inProfile && !path.isEmpty()) {
+            // Without IsRelative, the path's own form tells.
+            const bool relative = keys.contains(QStringLiteral("IsRelative"))
+                ? keys.value(QStringLiteral("IsRelative")) == u"1"
+                : QDir::isRelativePath(path);
+            const QString folder = QDir::cleanPath(relative ? firefox.filePath(path) : path);
+            const QString name = keys.value(QStringLiteral("Name"));
+            profiles.append({name.isEmpty() ? QFileInfo(folder).fileName() : name, folder});
+        }
+        keys.clear();
+    };
+    for (const QString &line : QString::fromUtf8(bytes).split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[')) {
+            finishSection();
+            inProfile = profileSection.match(trimmed).hasMatch();
+        } else if (const qsizetype equals = trimmed.indexOf(u'=');
+                   equals > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')) {
+            keys.insert(trimmed.first(equals).trimmed(), trimmed.sliced(equals + 1).trimmed());
+        }
+    }
+    finishSection();
+    return profiles;
+}
+
 } // namespace
 
 QList<Source> profilesOnThisMachine()
 {
     QList<Source> found;
     const QDir home = QDir::home();
+    const auto offer = [&found](Source::Kind kind, const QString &browser, const QString &name, const QString &path) {
+        if (!QFileInfo(path).isFile()) {
+            return;
+        }
+        QString shown = QStringLiteral("%1（%2）").arg(browser, name);
+        // Two profiles of one name, such as the snap's and the system's, are told apart by their folders.
+        if (std::any_of(found.cbegin(), found.cend(), [&shown](const Source &other) { return other.name == shown; })) {
+            shown = QStringLiteral("%1（%2，%3）").arg(browser, name, QFileInfo(path).dir().dirName());
+        }
+        found.append({kind, shown, path});
+    };
     const auto look = [&](const QString &folder, const QString &file, Source::Kind kind, const QString &browser) {
         const QDir profiles(home.filePath(folder));
+        QSet<QString> named;
+        if (kind == Source::Kind::Firefox) {
+            for (const NamedProfile &profile : firefoxProfiles(profiles)) {
+                named.insert(QFileInfo(profile.folder).canonicalFilePath());
+                offer(kind, browser, profile.name, QDir(profile.folder).filePath(file));
+            }
+        }
+        // A profile the browser's list leaves out, or every one when there is no list, goes by its folder's name.
         for (const QString &profile : profiles.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString path = profiles.filePath(profile + u'/' + file);
-            if (QFileInfo(path).isFile()) {
-                found.append({kind, QStringLiteral("%1（%2）").arg(browser, profile), path});
+            if (!named.contains(QFileInfo(profiles.filePath(profile)).canonicalFilePath())) {
+                offer(kind, browser, profile, profiles.filePath(profile + u'/' + file));
             }
         }
     };

@@ -482,6 +482,76 @@ private slots:
         QCOMPARE(bookmarks.at(1).title, QString("第二"));
     }
 
+    void firefoxProfilesGoByTheirNames_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        // The names offered, each with the profile folder it reads, relative to the home folder.
+        QTest::addColumn<QStringList>("offered");
+        const QByteArray named = "[General]\nStartWithLastProfile=1\nVersion=2\n\n"
+                                 "[Profile1]\nName=工作\nIsRelative=1\nPath=b.work\n\n"
+                                 "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=a.default-release\r\n"
+                                 "Default=1\r\n\r\n"
+                                 "[Profile2]\nName=在别处\nIsRelative=0\nPath=$HOME/elsewhere/d.away\n\n"
+                                 "[Profile3]\nName=没有书签\nIsRelative=1\nPath=e.empty\n\n"
+                                 "[Profile4]\nName=工作\nIsRelative=1\nPath=f.work\n\n"
+                                 "[Install4F96D1932A9F858E]\nDefault=a.default-release\nLocked=1\n";
+        const QStringList byFolder{"Firefox（a.default-release）=a.default-release", "Firefox（b.work）=b.work",
+                                   "Firefox（c.unlisted）=c.unlisted", "Firefox（f.work）=f.work"};
+        QTest::newRow("named in profiles.ini, relative and absolute, unlisted one by its folder")
+            << named
+            << QStringList{"Firefox（工作）=b.work", "Firefox（default-release）=a.default-release",
+                           "Firefox（在别处）=elsewhere/d.away", "Firefox（工作，f.work）=f.work",
+                           "Firefox（c.unlisted）=c.unlisted"};
+        QTest::newRow("no profiles.ini") << QByteArray() << byFolder;
+        QTest::newRow("profiles.ini with binary data")
+            << QByteArray(named).replace("Name=工作", QByteArray("\0\1\2", 3)) << byFolder;
+        QTest::newRow("profiles.ini not in UTF-8") << QByteArray(named).replace("工作", "\xb9\xa4\xd7\xf7") << byFolder;
+        QTest::newRow("profiles.ini with no profile in it")
+            << QByteArray("[General]\nStartWithLastProfile=1\n[Profile0\nName=x\nPath\n") << byFolder;
+    }
+
+    void firefoxProfilesGoByTheirNames()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, offered);
+        const QString firefox = home(".mozilla/firefox");
+        for (const char *folder : {"a.default-release", "b.work", "c.unlisted", "f.work"}) {
+            writeFile(firefox + "/" + folder + "/places.sqlite", "stand-in");
+        }
+        QVERIFY(QDir().mkpath(firefox + "/e.empty"));
+        writeFile(home("elsewhere/d.away/places.sqlite"), "stand-in");
+        if (!list.isEmpty()) {
+            writeFile(firefox + "/profiles.ini", QByteArray(list).replace("$HOME", m_home->path().toUtf8()));
+        }
+
+        InternetOptionsDialog panel;
+        QStringList shown;
+        for (int i = 1; i < panel.importSource()->count(); ++i) {
+            const QString path = panel.importSource()->itemData(i).toString();
+            const QString folder = QDir(m_home->path()).relativeFilePath(QFileInfo(path).path());
+            shown << panel.importSource()->itemText(i) + "="
+                    + (folder.startsWith(".mozilla/firefox/") ? folder.mid(17) : folder);
+        }
+        QCOMPARE(shown, offered);
+    }
+
+    void profileNamedInProfilesIniImports()
+    {
+        const Files fromFirefox = writtenByTheAddDialog(*m_app,
+                                                        {
+                                                            {"第一", "http://one.example/"},
+                                                            {"第二", "http://two.example/"},
+                                                            {"页面标题", "https://page.example/x"},
+                                                            {"第一 (2)", "http://another-one.example/"},
+                                                        });
+        writeFile(home(".mozilla/firefox/profiles.ini"),
+                  "[Profile0]\nName=我的资料\nIsRelative=0\nPath=" + home("别处/资料").toUtf8() + "\n");
+        FirefoxProfile firefox(home("别处/资料/places.sqlite"));
+        const common::MessageBox::Request box = importThroughPanel("Firefox（我的资料）");
+        QVERIFY2(box.text.startsWith("已导入 4 个收藏。"), qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), fromFirefox);
+    }
+
     void largeFolderArrivesWhole()
     {
         // The parser nests each unclosed <DT> in the one before: a long folder runs deep.
