@@ -495,6 +495,85 @@ QString xmlEscaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+struct FolderBookmarks
+{
+    // Titles from the file names, addresses from the refresh lines.
+    QList<Bookmark> bookmarks;
+    // Files that are not bookmarks: no refresh line, or too large to be one.
+    int notBookmarks = 0;
+};
+
+// The bookmarks of the favourites folder; a file that cannot be read goes to `unreadable`, which
+// may throw.
+FolderBookmarks folderBookmarks(const QString &folder, const std::function<void(const QString &path)> &unreadable)
+{
+    const QString suffix = QStringLiteral(".html");
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size()) {
+            names.append(name);
+        }
+    }
+    // The favourites window's order.
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), collator);
+
+    FolderBookmarks found;
+    for (const QString &name : names) {
+        const QString path = BookmarkFiles::listedBookmarkPath(folder, name);
+        QFile file(path);
+        if (file.size() > largestBookmarkFile) {
+            ++found.notBookmarks;
+            continue;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            unreadable(path);
+            continue;
+        }
+        const QString address = BookmarkFiles::addressOf(file.read(largestBookmarkFile));
+        if (address.isEmpty()) {
+            ++found.notBookmarks;
+            continue;
+        }
+        found.bookmarks.append({name.chopped(suffix.size()), address});
+    }
+    return found;
+}
+
+// The address as its bookmark file gives it back, in the system's 8-bit encoding.
+QString storedAddress(const QString &address)
+{
+    return BookmarkFiles::addressOf(BookmarkFiles::fileContent(QString(), BookmarkFiles::refreshLine(address)));
+}
+
+// The bookmarks already in the favourites folder, for telling whether an imported one is among them:
+// by address, the names of their files, in lower case as names are compared.
+class KnownBookmarks
+{
+public:
+    void add(const QString &name, const QString &address) { m_names[address].insert(name.toLower()); }
+
+    // Whether a file of this address is named after this title, as the import names it: the title
+    // itself or, where that name was taken, the title numbered " (2)", " (3)"...
+    bool contains(const QString &title, const QString &address) const
+    {
+        static const QRegularExpression numbered(QStringLiteral("^.* \\(([0-9]+)\\)$"));
+        for (const QString &name : m_names.value(address)) {
+            const QRegularExpressionMatch number = numbered.match(name);
+            const QString suffix = number.hasMatch() ? QStringLiteral(" (%1)").arg(number.captured(1)) : QString();
+            if (name == fittingName(title, QString()).toLower()
+                || (!suffix.isEmpty() && name == fittingName(title, suffix).toLower())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, QSet<QString>> m_names;
+};
+
 struct NamedProfile
 {
     QString name;
@@ -635,9 +714,20 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
          QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         taken.insert(entry.toLower());
     }
+    // One that cannot be read is left out of the comparison: at worst its bookmark comes in again.
+    KnownBookmarks known;
+    for (const Bookmark &bookmark : folderBookmarks(folder, [](const QString &) {}).bookmarks) {
+        known.add(bookmark.title, bookmark.address);
+    }
     ImportReport report;
     QHash<QString, int> skippedCounts;
     QStringList reasons;
+    const auto skip = [&](const QString &reason) {
+        if (!skippedCounts.contains(reason)) {
+            reasons.append(reason);
+        }
+        ++skippedCounts[reason];
+    };
     const auto finish = [&] {
         for (const QString &reason : reasons) {
             report.skipped.append({reason, skippedCounts.value(reason)});
@@ -647,13 +737,16 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
         for (const Bookmark &bookmark : bookmarks) {
             const QString reason = skipReason(bookmark.address);
             if (!reason.isEmpty()) {
-                if (!skippedCounts.contains(reason)) {
-                    reasons.append(reason);
-                }
-                ++skippedCounts[reason];
+                skip(reason);
                 continue;
             }
             const QString title = fileTitle(bookmark);
+            const QString address = storedAddress(bookmark.address);
+            // Importing the same file again, or a bookmark it holds twice, doubles nothing.
+            if (known.contains(title, address)) {
+                skip(QStringLiteral("已在收藏中"));
+                continue;
+            }
             QString name = fittingName(title, QString());
             for (int number = 2; taken.contains((name + QStringLiteral(".html")).toLower()); ++number) {
                 name = fittingName(title, QStringLiteral(" (%1)").arg(number));
@@ -662,6 +755,7 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
             FileSystem::writeNew(BookmarkFiles::bookmarkFilePath(name),
                                  BookmarkFiles::fileContent(name, BookmarkFiles::refreshLine(bookmark.address)));
             taken.insert((name + QStringLiteral(".html")).toLower());
+            known.add(name, address);
             ++report.imported;
         }
     } catch (const Failure &failure) {
@@ -705,40 +799,11 @@ ExportReport exportBookmarks(const QString &destination)
     if (!QFileInfo(folder).isDir()) {
         throw Failure(QStringLiteral("找不到收藏文件夹 %1").arg(folder));
     }
-    const QString suffix = QStringLiteral(".html");
-    QStringList names;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size()) {
-            names.append(name);
-        }
-    }
-    // The favourites window's order.
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), collator);
-
-    ExportReport report;
-    QList<Bookmark> bookmarks;
-    for (const QString &name : names) {
-        const QString path = BookmarkFiles::listedBookmarkPath(folder, name);
-        QFile file(path);
-        if (file.size() > largestBookmarkFile) {
-            ++report.notBookmarks;
-            continue;
-        }
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Failure(FileError::describe(QStringLiteral("读取文件"), path, errno));
-        }
-        const QString address = BookmarkFiles::addressOf(file.read(largestBookmarkFile));
-        if (address.isEmpty()) {
-            ++report.notBookmarks;
-            continue;
-        }
-        bookmarks.append({name.chopped(suffix.size()), address});
-    }
-    FileSystem::replaceAtomically(destination, bookmarkFileContent(bookmarks));
-    report.exported = int(bookmarks.size());
-    return report;
+    const FolderBookmarks found = folderBookmarks(folder, [](const QString &path) {
+        throw Failure(FileError::describe(QStringLiteral("读取文件"), path, errno));
+    });
+    FileSystem::replaceAtomically(destination, bookmarkFileContent(found.bookmarks));
+    return {int(found.bookmarks.size()), found.notBookmarks};
 }
 
 } // namespace favourites::FavouritesExchange

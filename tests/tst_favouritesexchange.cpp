@@ -552,6 +552,56 @@ private slots:
         QCOMPARE(folderFiles(favourites()), fromFirefox);
     }
 
+    void importingTwiceDoublesNothing()
+    {
+        const Files existing = writtenByTheAddDialog(*m_app, {{"百度一下，你就知道", "http://old.example/"}});
+        for (const auto &[name, bytes] : existing) {
+            writeFile(favourites(name), bytes);
+        }
+        writeFile(home("exported.html"), exportedBookmarks);
+        common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("exported.html"));
+        QVERIFY2(box.text.startsWith("已导入 7 个收藏。"), qPrintable(box.text));
+        const Files once = folderFiles(favourites());
+
+        // Numbered names included: "百度一下，你就知道 (2)" and "(3)" are that title's.
+        box = importThroughPanel("书签文件（HTML）…", home("exported.html"));
+        QCOMPARE(box.text,
+                 QString("已导入 0 个收藏。\n跳过 10 个：\n  已在收藏中：7 个\n  javascript: 脚本，不是网页：1 个\n"
+                         "  place: 是 Firefox 自己的查询，不是网页：1 个\n  没有网址：1 个"));
+        QCOMPARE(folderFiles(favourites()), once);
+    }
+
+    void onlyTheSameTitleAndAddressIsAlreadyThere()
+    {
+        const QString longTitle(300, u'藏');
+        const QList<Exchange::Bookmark> first{
+            {longTitle, "http://long.example/"}, {"新闻", "http://news.example/"},
+            {"新闻", "http://other.example/"},   {"Lines\n   across", "http://c.example/"},
+            {"新闻", "http://news.example/"},
+        };
+        Exchange::ImportReport report = Exchange::importBookmarks(first);
+        QCOMPARE(report.text(), QString("已导入 4 个收藏。\n跳过 1 个：\n  已在收藏中：1 个"));
+
+        report = Exchange::importBookmarks(first
+                                           + QList<Exchange::Bookmark>{
+                                               {"新闻", "http://third.example/"},
+                                               {"别的标题", "http://news.example/"},
+                                               {"新闻", "http://news.example/?"},
+                                               {"新闻 (2)", "http://news.example/"},
+                                           });
+        QCOMPARE(report.text(), QString("已导入 4 个收藏。\n跳过 5 个：\n  已在收藏中：5 个"));
+        QStringList expected{QString(81, u'藏') + ".html",
+                             "Lines across.html",
+                             "新闻.html",
+                             "新闻 (2).html",
+                             "新闻 (3).html",
+                             "别的标题.html",
+                             "新闻 (4).html",
+                             "新闻 (2) (2).html"};
+        expected.sort();
+        QCOMPARE(entries(favourites()), expected);
+    }
+
     void largeFolderArrivesWhole()
     {
         // The parser nests each unclosed <DT> in the one before: a long folder runs deep.
