@@ -682,6 +682,17 @@ private slots:
         QCOMPARE(imported, writtenByTheAddDialog(*m_app, {{"一", "http://1.example/"}, {"二", "http://2.example/"}}));
     }
 
+    void sourceListIsReachedByItsMnemonic()
+    {
+        InternetOptionsDialog panel;
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QTRY_COMPARE(QApplication::focusWidget(), panel.homePage());
+        QTest::keyClick(&panel, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), panel.importSource());
+    }
+
     void cancelledChoiceDoesNothing()
     {
         m_chosenFile.clear();
