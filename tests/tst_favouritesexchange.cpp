@@ -9,8 +9,12 @@
 #include "favourites/favouritesexchange.h"
 #include "settingspanel/internetoptionsdialog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -18,6 +22,8 @@
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 
 #include <map>
 #include <memory>
@@ -171,6 +177,51 @@ private:
     QString m_connection;
 };
 
+// The texts of the file dialog's own words that hold an English word, once its list of the folder is
+// filled: labels, buttons and their tips, the column headings and each entry's type. Names of
+// files and the patterns of the file types are the user's, not the dialog's.
+QStringList englishTextsOf(QFileDialog *dialog)
+{
+    const auto *view = dialog->findChild<QTreeView *>("treeView");
+    const auto *model = qobject_cast<const QFileSystemModel *>(view ? view->model() : nullptr);
+    if (!model) {
+        return {"(no folder list)"};
+    }
+    const QModelIndex folder = view->rootIndex();
+    // The folder is read in the background: a subfolder and a bookmark file, the one its filter shows.
+    if (!QTest::qWaitFor([&] { return model->rowCount(folder) == 2; })) {
+        return {"(the folder's 2 entries never showed)"};
+    }
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        texts << button->text() << button->toolTip();
+    }
+    for (int column = 0; column < model->columnCount(folder); ++column) {
+        texts << model->headerData(column, Qt::Horizontal).toString();
+    }
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+        texts << model->index(row, 2, folder).data().toString();
+    }
+    for (const QComboBox *box : dialog->findChildren<QComboBox *>("fileTypeCombo")) {
+        for (int i = 0; i < box->count(); ++i) {
+            texts << box->itemText(i);
+        }
+    }
+    static const QRegularExpression patterns("\\([^)]*\\)");
+    // A word in lower case or capitalised; names such as "HTML" in "HTML 文档" are no English.
+    static const QRegularExpression word("[A-Za-z][a-z]+");
+    QStringList english;
+    for (const QString &text : texts) {
+        if (QString(text).remove(patterns).contains(word)) {
+            english << text;
+        }
+    }
+    return english;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -235,6 +286,7 @@ private slots:
     void cleanup()
     {
         InternetOptionsDialog::setFileChooserForTesting({});
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
         qputenv("HOME", m_oldHome);
         m_home.reset();
         m_app.reset();
@@ -691,6 +743,30 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), panel.homePage());
         QTest::keyClick(&panel, Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(QApplication::focusWidget(), panel.importSource());
+    }
+
+    void fileDialogsOfTheToolkitSpeakChinese()
+    {
+        // The toolkit's own dialogs, as where the desktop offers none.
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+        InternetOptionsDialog::setFileChooserForTesting({});
+        QVERIFY(QDir(m_home->path()).mkdir("文件夹"));
+        writeFile(home("书签.html"), exportedBookmarks);
+
+        QStringList english;
+        InternetOptionsDialog panel;
+        panel.show();
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                english << "(no file dialog)";
+                return;
+            }
+            english = englishTextsOf(dialog);
+            dialog->reject();
+        });
+        QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(" | ")));
     }
 
     void cancelledChoiceDoesNothing()
