@@ -120,6 +120,17 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
+def build_folder_state(root):
+    """Every path under the build folder with its size and time of change: whatever writes there shows."""
+    state = {}
+    for folder, subfolders, files in os.walk(root):
+        for name in subfolders + files:
+            path = os.path.join(folder, name)
+            status = os.lstat(path)
+            state[os.path.relpath(path, root)] = (status.st_size, status.st_mtime_ns)
+    return state
+
+
 def tree(root):
     """Every path under root, with a digest of each file's content, for before-and-after comparisons."""
     found = {}
@@ -316,6 +327,43 @@ class UserInstall(unittest.TestCase):
         self.install()
         self.script("--uninstall")
         self.assertEqual(tree(self.home), self.before)
+
+    def test_install_from_a_build_folder_needs_no_cmake_and_writes_nothing_there(self):
+        # Every program on the PATH but cmake's.
+        programs = os.path.join(self.temporary.name, "programs")
+        os.mkdir(programs)
+        for folder in os.environ["PATH"].split(os.pathsep):
+            if not os.path.isdir(folder):
+                continue
+            for name in os.listdir(folder):
+                path = os.path.join(folder, name)
+                if (name not in ("cmake", "cpack", "ctest") and os.access(path, os.X_OK)
+                        and not os.path.lexists(os.path.join(programs, name))):
+                    os.symlink(path, os.path.join(programs, name))
+        build = build_folder_state(BUILD)
+        environment = dict(os.environ, HOME=self.home, PATH=programs)
+        result = subprocess.run([os.path.join(SOURCE, "scripts", "install"), "--build-dir", BUILD], env=environment,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertEqual(build_folder_state(BUILD), build)
+        for program in ("Quorincom", "Vovu.exe", "InternetOptions"):
+            self.assertTrue(os.access(os.path.join(self.app, program), os.X_OK), program)
+
+    def test_installs_stripped_programs_as_cmake_install_strip_lays_them_out(self):
+        self.install()
+        for binary in ("Quorincom", "Vovu.exe", "InternetOptions", "libzavskin.so", "Vovu.dll"):
+            sections = re.findall(r"\]\s+(\S+)", run(["readelf", "-S", "-W", os.path.join(self.app, binary)]))
+            self.assertEqual({".symtab", ".debug_info"} & set(sections), set(), binary)
+        # The script lays out the files itself: the same, byte for byte, as cmake would.
+        local = os.path.join(self.home, ".local")
+        with tempfile.TemporaryDirectory() as destination:
+            run([CMAKE, "--install", BUILD, "--prefix", local, "--strip"], env=dict(os.environ, DESTDIR=destination))
+            expected = tree(destination + local)
+        installed = tree(local)
+        for own in ("share/lunvale", "share/lunvale/install-manifest", "share/applications/someone.else.desktop",
+                    "share/applications/mimeinfo.cache"):
+            installed.pop(own, None)
+        self.assertEqual(installed, expected)
 
     def test_bad_requests_are_refused_and_remove_nothing(self):
         result = self.script("--uninstall", check=False)
