@@ -13,10 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <libxml/HTMLparser.h>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 namespace favourites::FavouritesExchange {
 
@@ -110,11 +113,78 @@ void checkNotBinary(const Source &source, const QByteArray &bytes)
     }
 }
 
-void checkUtf8(const Source &source, const QByteArray &bytes)
+// The text in UTF-8, or nothing when the bytes are not text of that encoding. Stateless, so that a
+// character cut short at the end is an error rather than held back for more.
+std::optional<QByteArray> decodedAsUtf8(QStringDecoder decoder, const QByteArray &bytes)
 {
-    if (!bytes.isValidUtf8()) {
-        refuse(source, QStringLiteral("文件不是 UTF-8 编码的文本，可能已损坏"));
+    if (!decoder.isValid()) {
+        return std::nullopt;
     }
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text.toUtf8();
+}
+
+// A file in UTF-16 or UTF-32 says so by its first bytes, and has zero bytes in every line: it is
+// made UTF-8 before anything else looks at it.
+QByteArray markedTextAsUtf8(const Source &source, const QByteArray &bytes, QStringConverter::Encoding encoding)
+{
+    const int unit = (encoding == QStringConverter::Utf32 || encoding == QStringConverter::Utf32LE
+                      || encoding == QStringConverter::Utf32BE)
+        ? 4
+        : (encoding == QStringConverter::Utf8 ? 1 : 2);
+    const std::optional<QByteArray> text = bytes.size() % unit == 0
+        ? decodedAsUtf8(QStringDecoder(encoding, QStringConverter::Flag::Stateless), bytes)
+        : std::nullopt;
+    if (!text) {
+        refuse(source,
+               QStringLiteral("文件开头标明是 %1 编码，内容却不是，可能已损坏")
+                   .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
+    }
+    return *text;
+}
+
+// The charset the file's head names in a <meta> tag, as the exports write it
+// ("text/html; charset=GBK" or charset="gb2312"); empty when it names none. Only the head counts:
+// the bookmarks begin at the first list.
+QByteArray declaredCharset(const QByteArray &bytes)
+{
+    const qsizetype bookmarksStart = bytes.toLower().indexOf("<dl");
+    static const QRegularExpression meta(
+        QStringLiteral("<meta\\b[^>]*?\\bcharset\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:+-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QByteArray head = bookmarksStart < 0 ? bytes : bytes.first(bookmarksStart);
+    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(head));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+// The file's text in UTF-8: in the charset it declares when its bytes are text of that charset,
+// else in UTF-8, else in GB18030, as the older Chinese exports wrote it without a word.
+QByteArray textAsUtf8(const Source &source, const QByteArray &bytes)
+{
+    const QByteArray declared = declaredCharset(bytes);
+    if (!declared.isEmpty()) {
+        QStringDecoder decoder(declared.constData(), QStringConverter::Flag::Stateless);
+        // The names GB2312 and GBK stand for GB18030 in the files of the web: the exports wrote
+        // characters beyond GB2312 under that name, and GB18030 holds every GBK character.
+        if (decoder.isValid()
+            && (decoder.name() == QByteArrayView("GB2312") || decoder.name() == QByteArrayView("GBK"))) {
+            decoder = QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
+        }
+        if (const std::optional<QByteArray> text = decodedAsUtf8(std::move(decoder), bytes)) {
+            return *text;
+        }
+    }
+    if (bytes.isValidUtf8()) {
+        return bytes;
+    }
+    if (const std::optional<QByteArray> text
+        = decodedAsUtf8(QStringDecoder("GB18030", QStringConverter::Flag::Stateless), bytes)) {
+        return *text;
+    }
+    refuse(source, QStringLiteral("文件既不是 UTF-8 也不是 GB18030（GBK）编码的文本，可能已损坏"));
 }
 
 void addBookmark(const Source &source, QList<Bookmark> &bookmarks, Bookmark bookmark)
@@ -132,7 +202,11 @@ QString nodeText(const xmlChar *text)
 
 QList<Bookmark> readBookmarkFile(const Source &source)
 {
-    const QByteArray bytes = readSourceFile(source, largestTextSource);
+    QByteArray bytes = readSourceFile(source, largestTextSource);
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (marked) {
+        bytes = markedTextAsUtf8(source, bytes, *marked);
+    }
     checkNotBinary(source, bytes);
     const QByteArray lower = bytes.toLower();
     static const QByteArray header = "<!doctype netscape-bookmark-file-1>";
@@ -149,15 +223,18 @@ QList<Bookmark> readBookmarkFile(const Source &source)
     if (lower.count("</dl") < lower.count("<dl") || lower.count("<dl") == 0) {
         refuse(source, QStringLiteral("文件不完整，可能在写入或复制时被截断"));
     }
-    checkUtf8(source, bytes);
+    if (!marked) {
+        bytes = textAsUtf8(source, bytes);
+    }
 
     // The format leaves <DT> and <p> unclosed: the parser's recovery closes them. Only the links
     // matter, in the order they appear, so the shape it gives the folders does not. It nests each
     // unclosed <DT> of a folder in the one before, so a folder of more than 256 bookmarks passes
     // the parser's default depth limit; the size limit above bounds the work instead.
+    // The text is UTF-8 by now, whatever charset its <meta> tag still names.
     htmlDocPtr document = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
                                          HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
-                                             | HTML_PARSE_NONET | XML_PARSE_HUGE);
+                                             | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     if (!document) {
         refuse(source, QStringLiteral("文件无法解析，可能已损坏"));
     }
@@ -418,18 +495,164 @@ QString xmlEscaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+struct FolderBookmarks
+{
+    // Titles from the file names, addresses from the refresh lines.
+    QList<Bookmark> bookmarks;
+    // Files that are not bookmarks: no refresh line, or too large to be one.
+    int notBookmarks = 0;
+};
+
+// The bookmarks of the favourites folder; a file that cannot be read goes to `unreadable`, which
+// may throw.
+FolderBookmarks folderBookmarks(const QString &folder, const std::function<void(const QString &path)> &unreadable)
+{
+    const QString suffix = QStringLiteral(".html");
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size()) {
+            names.append(name);
+        }
+    }
+    // The favourites window's order.
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), collator);
+
+    FolderBookmarks found;
+    for (const QString &name : names) {
+        const QString path = BookmarkFiles::listedBookmarkPath(folder, name);
+        QFile file(path);
+        if (file.size() > largestBookmarkFile) {
+            ++found.notBookmarks;
+            continue;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            unreadable(path);
+            continue;
+        }
+        const QString address = BookmarkFiles::addressOf(file.read(largestBookmarkFile));
+        if (address.isEmpty()) {
+            ++found.notBookmarks;
+            continue;
+        }
+        found.bookmarks.append({name.chopped(suffix.size()), address});
+    }
+    return found;
+}
+
+// The address as its bookmark file gives it back, in the system's 8-bit encoding.
+QString storedAddress(const QString &address)
+{
+    return BookmarkFiles::addressOf(BookmarkFiles::fileContent(QString(), BookmarkFiles::refreshLine(address)));
+}
+
+// The bookmarks already in the favourites folder, for telling whether an imported one is among them:
+// by address, the names of their files, in lower case as names are compared.
+class KnownBookmarks
+{
+public:
+    void add(const QString &name, const QString &address) { m_names[address].insert(name.toLower()); }
+
+    // Whether a file of this address is named after this title, as the import names it: the title
+    // itself or, where that name was taken, the title numbered " (2)", " (3)"...
+    bool contains(const QString &title, const QString &address) const
+    {
+        static const QRegularExpression numbered(QStringLiteral("^.* \\(([0-9]+)\\)$"));
+        for (const QString &name : m_names.value(address)) {
+            const QRegularExpressionMatch number = numbered.match(name);
+            const QString suffix = number.hasMatch() ? QStringLiteral(" (%1)").arg(number.captured(1)) : QString();
+            if (name == fittingName(title, QString()).toLower()
+                || (!suffix.isEmpty() && name == fittingName(title, suffix).toLower())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, QSet<QString>> m_names;
+};
+
+struct NamedProfile
+{
+    QString name;
+    QString folder;
+};
+
+// The profiles Firefox lists in its profiles.ini, under the names the user knows them by, in the
+// list's order. A list that is missing, too large or not text gives none.
+QList<NamedProfile> firefoxProfiles(const QDir &firefox)
+{
+    QFile file(firefox.filePath(QStringLiteral("profiles.ini")));
+    if (file.size() > largestBookmarkFile || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0') || !bytes.isValidUtf8()) {
+        return {};
+    }
+    static const QRegularExpression profileSection(QStringLiteral("^\\[Profile[0-9]+\\]$"));
+    QList<NamedProfile> profiles;
+    QHash<QString, QString> keys;
+    bool inProfile = false;
+    const auto finishSection = [&] {
+        const QString path = keys.value(QStringLiteral("Path"));
+        if (inProfile && !path.isEmpty()) {
+            // Without IsRelative, the path's own form tells.
+            const bool relative = keys.contains(QStringLiteral("IsRelative"))
+                ? keys.value(QStringLiteral("IsRelative")) == u"1"
+                : QDir::isRelativePath(path);
+            const QString folder = QDir::cleanPath(relative ? firefox.filePath(path) : path);
+            const QString name = keys.value(QStringLiteral("Name"));
+            profiles.append({name.isEmpty() ? QFileInfo(folder).fileName() : name, folder});
+        }
+        keys.clear();
+    };
+    for (const QString &line : QString::fromUtf8(bytes).split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[')) {
+            finishSection();
+            inProfile = profileSection.match(trimmed).hasMatch();
+        } else if (const qsizetype equals = trimmed.indexOf(u'=');
+                   equals > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')) {
+            keys.insert(trimmed.first(equals).trimmed(), trimmed.sliced(equals + 1).trimmed());
+        }
+    }
+    finishSection();
+    return profiles;
+}
+
 } // namespace
 
 QList<Source> profilesOnThisMachine()
 {
     QList<Source> found;
     const QDir home = QDir::home();
+    const auto offer = [&found](Source::Kind kind, const QString &browser, const QString &name, const QString &path) {
+        if (!QFileInfo(path).isFile()) {
+            return;
+        }
+        QString shown = QStringLiteral("%1（%2）").arg(browser, name);
+        // Two profiles of one name, such as the snap's and the system's, are told apart by their folders.
+        if (std::any_of(found.cbegin(), found.cend(), [&shown](const Source &other) { return other.name == shown; })) {
+            shown = QStringLiteral("%1（%2，%3）").arg(browser, name, QFileInfo(path).dir().dirName());
+        }
+        found.append({kind, shown, path});
+    };
     const auto look = [&](const QString &folder, const QString &file, Source::Kind kind, const QString &browser) {
         const QDir profiles(home.filePath(folder));
+        QSet<QString> named;
+        if (kind == Source::Kind::Firefox) {
+            for (const NamedProfile &profile : firefoxProfiles(profiles)) {
+                named.insert(QFileInfo(profile.folder).canonicalFilePath());
+                offer(kind, browser, profile.name, QDir(profile.folder).filePath(file));
+            }
+        }
+        // A profile the browser's list leaves out, or every one when there is no list, goes by its folder's name.
         for (const QString &profile : profiles.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString path = profiles.filePath(profile + u'/' + file);
-            if (QFileInfo(path).isFile()) {
-                found.append({kind, QStringLiteral("%1（%2）").arg(browser, profile), path});
+            if (!named.contains(QFileInfo(profiles.filePath(profile)).canonicalFilePath())) {
+                offer(kind, browser, profile, profiles.filePath(profile + u'/' + file));
             }
         }
     };
@@ -491,9 +714,20 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
          QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         taken.insert(entry.toLower());
     }
+    // One that cannot be read is left out of the comparison: at worst its bookmark comes in again.
+    KnownBookmarks known;
+    for (const Bookmark &bookmark : folderBookmarks(folder, [](const QString &) {}).bookmarks) {
+        known.add(bookmark.title, bookmark.address);
+    }
     ImportReport report;
     QHash<QString, int> skippedCounts;
     QStringList reasons;
+    const auto skip = [&](const QString &reason) {
+        if (!skippedCounts.contains(reason)) {
+            reasons.append(reason);
+        }
+        ++skippedCounts[reason];
+    };
     const auto finish = [&] {
         for (const QString &reason : reasons) {
             report.skipped.append({reason, skippedCounts.value(reason)});
@@ -503,13 +737,16 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
         for (const Bookmark &bookmark : bookmarks) {
             const QString reason = skipReason(bookmark.address);
             if (!reason.isEmpty()) {
-                if (!skippedCounts.contains(reason)) {
-                    reasons.append(reason);
-                }
-                ++skippedCounts[reason];
+                skip(reason);
                 continue;
             }
             const QString title = fileTitle(bookmark);
+            const QString address = storedAddress(bookmark.address);
+            // Importing the same file again, or a bookmark it holds twice, doubles nothing.
+            if (known.contains(title, address)) {
+                skip(QStringLiteral("已在收藏中"));
+                continue;
+            }
             QString name = fittingName(title, QString());
             for (int number = 2; taken.contains((name + QStringLiteral(".html")).toLower()); ++number) {
                 name = fittingName(title, QStringLiteral(" (%1)").arg(number));
@@ -518,6 +755,7 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
             FileSystem::writeNew(BookmarkFiles::bookmarkFilePath(name),
                                  BookmarkFiles::fileContent(name, BookmarkFiles::refreshLine(bookmark.address)));
             taken.insert((name + QStringLiteral(".html")).toLower());
+            known.add(name, address);
             ++report.imported;
         }
     } catch (const Failure &failure) {
@@ -561,40 +799,11 @@ ExportReport exportBookmarks(const QString &destination)
     if (!QFileInfo(folder).isDir()) {
         throw Failure(QStringLiteral("找不到收藏文件夹 %1").arg(folder));
     }
-    const QString suffix = QStringLiteral(".html");
-    QStringList names;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size()) {
-            names.append(name);
-        }
-    }
-    // The favourites window's order.
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), collator);
-
-    ExportReport report;
-    QList<Bookmark> bookmarks;
-    for (const QString &name : names) {
-        const QString path = BookmarkFiles::listedBookmarkPath(folder, name);
-        QFile file(path);
-        if (file.size() > largestBookmarkFile) {
-            ++report.notBookmarks;
-            continue;
-        }
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Failure(FileError::describe(QStringLiteral("读取文件"), path, errno));
-        }
-        const QString address = BookmarkFiles::addressOf(file.read(largestBookmarkFile));
-        if (address.isEmpty()) {
-            ++report.notBookmarks;
-            continue;
-        }
-        bookmarks.append({name.chopped(suffix.size()), address});
-    }
-    FileSystem::replaceAtomically(destination, bookmarkFileContent(bookmarks));
-    report.exported = int(bookmarks.size());
-    return report;
+    const FolderBookmarks found = folderBookmarks(folder, [](const QString &path) {
+        throw Failure(FileError::describe(QStringLiteral("读取文件"), path, errno));
+    });
+    FileSystem::replaceAtomically(destination, bookmarkFileContent(found.bookmarks));
+    return {int(found.bookmarks.size()), found.notBookmarks};
 }
 
 } // namespace favourites::FavouritesExchange

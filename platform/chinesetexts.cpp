@@ -1,11 +1,40 @@
 #include "platform/chinesetexts.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 namespace platform {
+
+namespace {
+
+// The file list's type column: the toolkit gave these texts a new context, and its Chinese
+// catalogue still has them only under the old one, so a folder showed as "Folder".
+class FileTypeTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        static const QHash<QByteArrayView, QString> texts{
+            {"Alias", QStringLiteral("别名")},    {"Drive", QStringLiteral("驱动器")},
+            {"File", QStringLiteral("文件")},     {"File Folder", QStringLiteral("文件夹")},
+            {"Folder", QStringLiteral("文件夹")}, {"Shortcut", QStringLiteral("快捷方式")},
+            {"Unknown", QStringLiteral("未知")},
+        };
+        if (QByteArrayView(context) != "QAbstractFileIconProvider") {
+            return {};
+        }
+        return texts.value(QByteArrayView(sourceText));
+    }
+};
+
+} // namespace
 
 void useChineseTexts()
 {
@@ -22,6 +51,7 @@ void useChineseTexts()
             delete translator;
         }
     }
+    QCoreApplication::installTranslator(new FileTypeTexts(QCoreApplication::instance()));
 }
 
 } // namespace platform

@@ -93,7 +93,10 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
         m_importSource->addItem(profile.name, QVariant::fromValue(profile.path));
         m_importSource->setItemData(m_importSource->count() - 1, int(profile.kind), Qt::UserRole + 1);
     }
+    auto *sourceLabel = new QLabel(QStringLiteral("导入来源(&S)："));
+    sourceLabel->setBuddy(m_importSource);
     auto *favouriteChoices = new QHBoxLayout;
+    favouriteChoices->addWidget(sourceLabel);
     favouriteChoices->addWidget(m_importSource, 1);
     favouriteChoices->addWidget(m_importFavourites);
     favouriteChoices->addWidget(m_exportFavourites);

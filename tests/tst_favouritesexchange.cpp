@@ -10,14 +10,21 @@
 #include "favourites/favouritesexchange.h"
 #include "settingspanel/internetoptionsdialog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 
 #include <map>
 #include <memory>
@@ -172,6 +179,51 @@ private:
     QString m_connection;
 };
 
+// The texts of the file dialog's own words that hold an English word, once its list of the folder is
+// filled: labels, buttons and their tips, the column headings and each entry's type. Names of
+// files and the patterns of the file types are the user's, not the dialog's.
+QStringList englishTextsOf(QFileDialog *dialog)
+{
+    const auto *view = dialog->findChild<QTreeView *>("treeView");
+    const auto *model = qobject_cast<const QFileSystemModel *>(view ? view->model() : nullptr);
+    if (!model) {
+        return {"(no folder list)"};
+    }
+    const QModelIndex folder = view->rootIndex();
+    // The folder is read in the background: a subfolder and a bookmark file, the one its filter shows.
+    if (!QTest::qWaitFor([&] { return model->rowCount(folder) == 2; })) {
+        return {"(the folder's 2 entries never showed)"};
+    }
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        texts << button->text() << button->toolTip();
+    }
+    for (int column = 0; column < model->columnCount(folder); ++column) {
+        texts << model->headerData(column, Qt::Horizontal).toString();
+    }
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+        texts << model->index(row, 2, folder).data().toString();
+    }
+    for (const QComboBox *box : dialog->findChildren<QComboBox *>("fileTypeCombo")) {
+        for (int i = 0; i < box->count(); ++i) {
+            texts << box->itemText(i);
+        }
+    }
+    static const QRegularExpression patterns("\\([^)]*\\)");
+    // A word in lower case or capitalised; names such as "HTML" in "HTML 文档" are no English.
+    static const QRegularExpression word("[A-Za-z][a-z]+");
+    QStringList english;
+    for (const QString &text : texts) {
+        if (QString(text).remove(patterns).contains(word)) {
+            english << text;
+        }
+    }
+    return english;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -240,6 +292,7 @@ private slots:
     void cleanup()
     {
         m_homeVariable.reset();
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
         m_home.reset();
         m_app.reset();
     }
@@ -370,8 +423,9 @@ private slots:
         QTest::newRow("bookmark file cut short")
             << file << html << exportedBookmarks.left(exportedBookmarks.indexOf("http://other")) << "被截断";
         QTest::newRow("bookmark file with binary data") << file << html << binary << "二进制";
-        QTest::newRow("bookmark file in another encoding")
-            << file << html << QByteArray(exportedBookmarks).replace("百度", "\xb0\xd9\xb6\xc8") << "UTF-8";
+        // Neither UTF-8 nor GB18030: a lone 0x80 and a 0xff are neither.
+        QTest::newRow("bookmark file in no encoding it could be")
+            << file << html << QByteArray(exportedBookmarks).replace("百度", "\x80\xff") << "UTF-8";
         QTest::newRow("ordinary page") << file << html << QByteArray("<html><a href=\"http://x/\">x</a></html>")
                                        << "不是书签文件";
         QTest::newRow("empty file") << file << html << QByteArray() << "文件是空的";
@@ -430,6 +484,179 @@ private slots:
         QVERIFY2(box.text.contains(error), qPrintable(box.text));
         QVERIFY2(box.text.contains("没有导入任何收藏"), qPrintable(box.text));
         QCOMPARE(folderFiles(favourites()), (Files{{"keep.html", "kept"}}));
+    }
+
+    void bookmarkFileInAChineseCharsetImports_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("title");
+        const QByteArray httpEquiv = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=%1\">";
+        QTest::newRow("GBK named in the http-equiv line")
+            << QByteArray(httpEquiv).replace("%1", "GBK") << QByteArray("GBK") << "百度一下，你就知道";
+        QTest::newRow("gb2312 named, with characters only GBK has")
+            << QByteArray("<meta charset=\"gb2312\">") << QByteArray("GBK") << "書籤 丂";
+        QTest::newRow("GB18030 named, with four-byte characters")
+            << QByteArray("<meta charset=GB18030>") << QByteArray("GB18030") << "汉字 𠀀 €";
+        QTest::newRow("no charset named, GB18030 bytes") << QByteArray() << QByteArray("GB18030") << "百度 書籤 𠀀";
+        // GBK would read these bytes too, as other characters.
+        QTest::newRow("Big5 named") << QByteArray(httpEquiv).replace("%1", "big5") << QByteArray("Big5") << "書籤";
+        QTest::newRow("unknown charset named, UTF-8 bytes")
+            << QByteArray("<meta charset=\"x-no-such-charset\">") << QByteArray("UTF-8") << "百度";
+        QTest::newRow("unknown charset named, GBK bytes")
+            << QByteArray("<meta charset=\"x-no-such-charset\">") << QByteArray("GBK") << "百度";
+        QTest::newRow("UTF-8 named over GBK bytes")
+            << QByteArray(httpEquiv).replace("%1", "UTF-8") << QByteArray("GBK") << "百度";
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << QByteArray(httpEquiv).replace("%1", "UTF-16") << QByteArray("UTF-16LE") << "百度 𠀀";
+    }
+
+    void bookmarkFileInAChineseCharsetImports()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, title);
+        const QString text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + QString::fromLatin1(head)
+            + "\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n    <DT><H3>Folder</H3>\n    <DL><p>\n"
+              "        <DT><A HREF=\"http://a.example/\">"
+            + title + "</A>\n    </DL><p>\n    <DT><A HREF=\"http://b.example/\">第二</A>\n</DL><p>\n";
+        QStringEncoder encoder(encoding.constData(),
+                               encoding.startsWith("UTF-16") ? QStringConverter::Flag::WriteBom
+                                                             : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        QVERIFY(!encoder.hasError());
+        writeFile(home("exported.html"), bytes);
+
+        QList<Exchange::Bookmark> bookmarks;
+        try {
+            bookmarks = Exchange::read({{}, {}, home("exported.html")});
+        } catch (const common::Failure &failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        QCOMPARE(bookmarks.size(), 2);
+        QCOMPARE(bookmarks.at(0).title, title);
+        QCOMPARE(bookmarks.at(0).address, QString("http://a.example/"));
+        QCOMPARE(bookmarks.at(1).title, QString("第二"));
+    }
+
+    void firefoxProfilesGoByTheirNames_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        // The names offered, each with the profile folder it reads, relative to the home folder.
+        QTest::addColumn<QStringList>("offered");
+        const QByteArray named = "[General]\nStartWithLastProfile=1\nVersion=2\n\n"
+                                 "[Profile1]\nName=工作\nIsRelative=1\nPath=b.work\n\n"
+                                 "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=a.default-release\r\n"
+                                 "Default=1\r\n\r\n"
+                                 "[Profile2]\nName=在别处\nIsRelative=0\nPath=$HOME/elsewhere/d.away\n\n"
+                                 "[Profile3]\nName=没有书签\nIsRelative=1\nPath=e.empty\n\n"
+                                 "[Profile4]\nName=工作\nIsRelative=1\nPath=f.work\n\n"
+                                 "[Install4F96D1932A9F858E]\nDefault=a.default-release\nLocked=1\n";
+        const QStringList byFolder{"Firefox（a.default-release）=a.default-release", "Firefox（b.work）=b.work",
+                                   "Firefox（c.unlisted）=c.unlisted", "Firefox（f.work）=f.work"};
+        QTest::newRow("named in profiles.ini, relative and absolute, unlisted one by its folder")
+            << named
+            << QStringList{"Firefox（工作）=b.work", "Firefox（default-release）=a.default-release",
+                           "Firefox（在别处）=elsewhere/d.away", "Firefox（工作，f.work）=f.work",
+                           "Firefox（c.unlisted）=c.unlisted"};
+        QTest::newRow("no profiles.ini") << QByteArray() << byFolder;
+        QTest::newRow("profiles.ini with binary data")
+            << QByteArray(named).replace("Name=工作", QByteArray("\0\1\2", 3)) << byFolder;
+        QTest::newRow("profiles.ini not in UTF-8") << QByteArray(named).replace("工作", "\xb9\xa4\xd7\xf7") << byFolder;
+        QTest::newRow("profiles.ini with no profile in it")
+            << QByteArray("[General]\nStartWithLastProfile=1\n[Profile0\nName=x\nPath\n") << byFolder;
+    }
+
+    void firefoxProfilesGoByTheirNames()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, offered);
+        const QString firefox = home(".mozilla/firefox");
+        for (const char *folder : {"a.default-release", "b.work", "c.unlisted", "f.work"}) {
+            writeFile(firefox + "/" + folder + "/places.sqlite", "stand-in");
+        }
+        QVERIFY(QDir().mkpath(firefox + "/e.empty"));
+        writeFile(home("elsewhere/d.away/places.sqlite"), "stand-in");
+        if (!list.isEmpty()) {
+            writeFile(firefox + "/profiles.ini", QByteArray(list).replace("$HOME", m_home->path().toUtf8()));
+        }
+
+        InternetOptionsDialog panel;
+        QStringList shown;
+        for (int i = 1; i < panel.importSource()->count(); ++i) {
+            const QString path = panel.importSource()->itemData(i).toString();
+            const QString folder = QDir(m_home->path()).relativeFilePath(QFileInfo(path).path());
+            shown << panel.importSource()->itemText(i) + "="
+                    + (folder.startsWith(".mozilla/firefox/") ? folder.mid(17) : folder);
+        }
+        QCOMPARE(shown, offered);
+    }
+
+    void profileNamedInProfilesIniImports()
+    {
+        const Files fromFirefox = writtenByTheAddDialog(*m_app,
+                                                        {
+                                                            {"第一", "http://one.example/"},
+                                                            {"第二", "http://two.example/"},
+                                                            {"页面标题", "https://page.example/x"},
+                                                            {"第一 (2)", "http://another-one.example/"},
+                                                        });
+        writeFile(home(".mozilla/firefox/profiles.ini"),
+                  "[Profile0]\nName=我的资料\nIsRelative=0\nPath=" + home("别处/资料").toUtf8() + "\n");
+        FirefoxProfile firefox(home("别处/资料/places.sqlite"));
+        const common::MessageBox::Request box = importThroughPanel("Firefox（我的资料）");
+        QVERIFY2(box.text.startsWith("已导入 4 个收藏。"), qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), fromFirefox);
+    }
+
+    void importingTwiceDoublesNothing()
+    {
+        const Files existing = writtenByTheAddDialog(*m_app, {{"百度一下，你就知道", "http://old.example/"}});
+        for (const auto &[name, bytes] : existing) {
+            writeFile(favourites(name), bytes);
+        }
+        writeFile(home("exported.html"), exportedBookmarks);
+        common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("exported.html"));
+        QVERIFY2(box.text.startsWith("已导入 7 个收藏。"), qPrintable(box.text));
+        const Files once = folderFiles(favourites());
+
+        // Numbered names included: "百度一下，你就知道 (2)" and "(3)" are that title's.
+        box = importThroughPanel("书签文件（HTML）…", home("exported.html"));
+        QCOMPARE(box.text,
+                 QString("已导入 0 个收藏。\n跳过 10 个：\n  已在收藏中：7 个\n  javascript: 脚本，不是网页：1 个\n"
+                         "  place: 是 Firefox 自己的查询，不是网页：1 个\n  没有网址：1 个"));
+        QCOMPARE(folderFiles(favourites()), once);
+    }
+
+    void onlyTheSameTitleAndAddressIsAlreadyThere()
+    {
+        const QString longTitle(300, u'藏');
+        const QList<Exchange::Bookmark> first{
+            {longTitle, "http://long.example/"}, {"新闻", "http://news.example/"},
+            {"新闻", "http://other.example/"},   {"Lines\n   across", "http://c.example/"},
+            {"新闻", "http://news.example/"},
+        };
+        Exchange::ImportReport report = Exchange::importBookmarks(first);
+        QCOMPARE(report.text(), QString("已导入 4 个收藏。\n跳过 1 个：\n  已在收藏中：1 个"));
+
+        report = Exchange::importBookmarks(first
+                                           + QList<Exchange::Bookmark>{
+                                               {"新闻", "http://third.example/"},
+                                               {"别的标题", "http://news.example/"},
+                                               {"新闻", "http://news.example/?"},
+                                               {"新闻 (2)", "http://news.example/"},
+                                           });
+        QCOMPARE(report.text(), QString("已导入 4 个收藏。\n跳过 5 个：\n  已在收藏中：5 个"));
+        QStringList expected{QString(81, u'藏') + ".html",
+                             "Lines across.html",
+                             "新闻.html",
+                             "新闻 (2).html",
+                             "新闻 (3).html",
+                             "别的标题.html",
+                             "新闻 (4).html",
+                             "新闻 (2) (2).html"};
+        expected.sort();
+        QCOMPARE(entries(favourites()), expected);
     }
 
     void largeFolderArrivesWhole()
@@ -510,6 +737,40 @@ private slots:
         QDir(favourites()).removeRecursively();
         QDir().mkdir(favourites());
         QCOMPARE(imported, writtenByTheAddDialog(*m_app, {{"一", "http://1.example/"}, {"二", "http://2.example/"}}));
+    }
+
+    void sourceListIsReachedByItsMnemonic()
+    {
+        InternetOptionsDialog panel;
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QTRY_COMPARE(QApplication::focusWidget(), panel.homePage());
+        QTest::keyClick(&panel, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), panel.importSource());
+    }
+
+    void fileDialogsOfTheToolkitSpeakChinese()
+    {
+        // The toolkit's own dialogs, as where the desktop offers none.
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+        QVERIFY(QDir(m_home->path()).mkdir("文件夹"));
+        writeFile(home("书签.html"), exportedBookmarks);
+
+        QStringList english;
+        InternetOptionsDialog panel;
+        panel.show();
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                english << "(no file dialog)";
+                return;
+            }
+            english = englishTextsOf(dialog);
+            dialog->reject();
+        });
+        QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(" | ")));
     }
 
     void cancelledChoiceDoesNothing()

@@ -120,6 +120,61 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
+def xprop_strings(output):
+    """The quoted values xprop prints, its octal escapes of bytes outside ASCII undone."""
+    def unescape(value):
+        raw = re.sub(rb"\\([0-7]{3}|.)",
+                     lambda m: bytes([int(m.group(1), 8)]) if len(m.group(1)) == 3 else m.group(1),
+                     value.encode("ascii"))
+        return raw.decode("utf-8")
+    return [unescape(value) for value in re.findall(r'"((?:[^"\\]|\\.)*)"', output)]
+
+
+def wait_for(condition, seconds=60):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            if condition():
+                return True
+        except OSError:
+            pass
+        time.sleep(0.2)
+    return False
+
+
+def fresh_environment(folder):
+    """The environment with a home and XDG folders of their own under folder, as a new user has."""
+    environment = dict(os.environ)
+    for variable, name in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
+                           ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
+        environment[variable] = os.path.join(folder, name)
+        os.makedirs(environment[variable])
+    return environment
+
+
+def window_of(process):
+    """The id of a visible window of the process, or None when none appears."""
+    found = []
+
+    def shown():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        found[:] = result.stdout.split()
+        return result.returncode == 0 and found
+    return found[0] if wait_for(shown) else None
+
+
+def build_folder_state(root):
+    """Every path under the build folder with its size and time of change: whatever writes there shows."""
+    state = {}
+    for folder, subfolders, files in os.walk(root):
+        for name in subfolders + files:
+            path = os.path.join(folder, name)
+            status = os.lstat(path)
+            state[os.path.relpath(path, root)] = (status.st_size, status.st_mtime_ns)
+    return state
+
+
 def tree(root):
     """Every path under root, with a digest of each file's content, for before-and-after comparisons."""
     found = {}
@@ -197,6 +252,29 @@ class InstalledPrefix(unittest.TestCase):
                 else:
                     self.assertEqual(arguments[1:], [])
                     self.assertEqual(entry["Categories"], "Settings;DesktopSettings;")
+
+    def test_desktop_entries_name_the_window_class_each_program_sets(self):
+        if not os.environ.get("DISPLAY"):
+            self.skipTest("needs an X display, such as the private one ./scripts/test starts")
+        for name, id in IDS.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as elsewhere:
+                entry = read_desktop_entry(os.path.join(self.prefix, "share", "applications", id + ".desktop"))
+                command = [argument for argument in exec_arguments(entry["Exec"]) if argument != "%U"]
+                errors = os.path.join(elsewhere, "errors.txt")
+                with open(errors, "wb") as output:
+                    process = subprocess.Popen(command, cwd=entry["Path"], env=fresh_environment(elsewhere),
+                                               stdout=subprocess.DEVNULL, stderr=output)
+                try:
+                    window = window_of(process)
+                    self.assertIsNotNone(window, "no window appeared; the program said:\n"
+                                         + read_bytes(errors).decode(errors="replace"))
+                    # Instance and class; a desktop matches StartupWMClass against either.
+                    window_class = xprop_strings(run(["xprop", "-id", window, "WM_CLASS"]))
+                    self.assertEqual(len(window_class), 2, window_class)
+                    self.assertIn(entry.get("StartupWMClass"), window_class)
+                finally:
+                    process.send_signal(signal.SIGKILL)
+                    process.wait()
 
     def test_appstream_metadata_validates_and_names_the_desktop_entry(self):
         for name, id in IDS.items():
@@ -317,6 +395,43 @@ class UserInstall(unittest.TestCase):
         self.script("--uninstall")
         self.assertEqual(tree(self.home), self.before)
 
+    def test_install_from_a_build_folder_needs_no_cmake_and_writes_nothing_there(self):
+        # Every program on the PATH but cmake's.
+        programs = os.path.join(self.temporary.name, "programs")
+        os.mkdir(programs)
+        for folder in os.environ["PATH"].split(os.pathsep):
+            if not os.path.isdir(folder):
+                continue
+            for name in os.listdir(folder):
+                path = os.path.join(folder, name)
+                if (name not in ("cmake", "cpack", "ctest") and os.access(path, os.X_OK)
+                        and not os.path.lexists(os.path.join(programs, name))):
+                    os.symlink(path, os.path.join(programs, name))
+        build = build_folder_state(BUILD)
+        environment = dict(os.environ, HOME=self.home, PATH=programs)
+        result = subprocess.run([os.path.join(SOURCE, "scripts", "install"), "--build-dir", BUILD], env=environment,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertEqual(build_folder_state(BUILD), build)
+        for program in ("Quorincom", "Vovu.exe", "InternetOptions"):
+            self.assertTrue(os.access(os.path.join(self.app, program), os.X_OK), program)
+
+    def test_installs_stripped_programs_as_cmake_install_strip_lays_them_out(self):
+        self.install()
+        for binary in ("Quorincom", "Vovu.exe", "InternetOptions", "libzavskin.so", "Vovu.dll"):
+            sections = re.findall(r"\]\s+(\S+)", run(["readelf", "-S", "-W", os.path.join(self.app, binary)]))
+            self.assertEqual({".symtab", ".debug_info"} & set(sections), set(), binary)
+        # The script lays out the files itself: the same, byte for byte, as cmake would.
+        local = os.path.join(self.home, ".local")
+        with tempfile.TemporaryDirectory() as destination:
+            run([CMAKE, "--install", BUILD, "--prefix", local, "--strip"], env=dict(os.environ, DESTDIR=destination))
+            expected = tree(destination + local)
+        installed = tree(local)
+        for own in ("share/lunvale", "share/lunvale/install-manifest", "share/applications/someone.else.desktop",
+                    "share/applications/mimeinfo.cache"):
+            installed.pop(own, None)
+        self.assertEqual(installed, expected)
+
     def test_bad_requests_are_refused_and_remove_nothing(self):
         result = self.script("--uninstall", check=False)
         self.assertNotEqual(result.returncode, 0)
@@ -370,39 +485,20 @@ class PortableArchive(unittest.TestCase):
             self.skipTest("needs an X display, such as the private one ./scripts/test starts")
         for launcher in ("Quorincom.sh", "Vovu.sh"):
             with self.subTest(launcher), tempfile.TemporaryDirectory() as elsewhere:
-                environment = dict(os.environ)
-                for variable, name in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
-                                       ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
-                    environment[variable] = os.path.join(elsewhere, name)
-                    os.makedirs(environment[variable])
-                process = subprocess.Popen([os.path.join(self.folder, launcher)], cwd=elsewhere, env=environment,
+                process = subprocess.Popen([os.path.join(self.folder, launcher)], cwd=elsewhere,
+                                           env=fresh_environment(elsewhere),
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 try:
                     # The launcher becomes the program, so the program has the launcher's process id.
-                    self.assertTrue(self.wait_for(lambda: os.readlink(f"/proc/{process.pid}/cwd") == self.folder
-                                                  and os.path.basename(os.readlink(f"/proc/{process.pid}/exe"))
-                                                  in PROGRAMS.values()),
+                    self.assertTrue(wait_for(lambda: os.readlink(f"/proc/{process.pid}/cwd") == self.folder
+                                             and os.path.basename(os.readlink(f"/proc/{process.pid}/exe"))
+                                             in PROGRAMS.values()),
                                     "the program did not start in the unpacked folder")
-                    self.assertTrue(self.wait_for(lambda: subprocess.run(
-                        ["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0),
-                        "no window appeared")
+                    self.assertIsNotNone(window_of(process), "no window appeared")
                     self.assertIsNone(process.poll())
                 finally:
                     process.send_signal(signal.SIGKILL)
                     process.wait()
-
-    @staticmethod
-    def wait_for(condition, seconds=60):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            try:
-                if condition():
-                    return True
-            except OSError:
-                pass
-            time.sleep(0.2)
-        return False
 
 
 if __name__ == "__main__":
