@@ -14,6 +14,8 @@
 #include "platform/web/webview.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -204,6 +206,29 @@ private slots:
         m_app->boxes.clear();
         QVERIFY(m_window->close());
         QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    // The page keeps drawing while the downloads window is in front of its window.
+    void pageStaysDrawnBehindTheDownloadsWindow()
+    {
+        LocalServer server;
+        server.serve("/red", "<title>red</title><body style='margin:0;background:rgb(255,0,0)'></body>");
+        m_window->setGeometry(0, 0, 900, 600);
+        m_window->Web->Navigate(server.url("/red").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("red"), 20000);
+        const QPoint inPage = m_window->Web->mapToGlobal(QPoint(m_window->Web->width() - 20, m_window->Web->height() - 20));
+        const auto screenColour = [&inPage] {
+            return QGuiApplication::primaryScreen()->grabWindow(0, inPage.x(), inPage.y(), 1, 1).toImage().pixelColor(0, 0);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(screenColour(), QColor(255, 0, 0), 20000);
+
+        m_app->browser.showDownloads();
+        m_app->browser.downloads()->setGeometry(0, 0, 300, 200);
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->browser.downloads()));
+        m_window->Web->runJavaScript("document.title = 'still red';");
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("still red"), 20000);
+        QTest::qWait(500);
+        QCOMPARE(screenColour(), QColor(255, 0, 0));
     }
 
     void cancelledDownloadSaysSoAndLeavesNothing()
