@@ -8,17 +8,18 @@
 #include "support/testmain.h"
 
 #include "browser/controls/picturebox.h"
-#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/favourites/tianjia.h"
 #include "browser/window/form1.h"
 #include "browser/window/windowcount.h"
 #include "common/filelist.h"
+#include "favourites/bookmarkfiles.h"
 #include "favourites/favouritesexchange.h"
 #include "platform/web/webview.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -299,6 +300,9 @@ private slots:
             QVERIFY(QDir(favourites()).mkdir("taken.html"));
             present << "taken.html";
         }
+        // Replacing the earlier bookmark is what the user wants here: the failure comes after the question.
+        const bool replacing = QFileInfo(favourites(title + ".html")).isFile();
+        m_app->answer = MessageBox::Answer::Yes;
         {
             std::unique_ptr<FileSizeLimit> limit(failure == "part-way" ? new FileSizeLimit(100) : nullptr);
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
@@ -307,10 +311,11 @@ private slots:
             QFile::setPermissions(favourites(), folderMode);
         }
 
-        QCOMPARE(m_app->boxes.size(), 1);
-        QCOMPARE(m_app->boxes[0].title, QString("错误"));
-        QCOMPARE(m_app->boxes[0].icon, MessageBox::Icon::Stop);
-        QVERIFY(!m_app->boxes[0].text.isEmpty());
+        QCOMPARE(m_app->boxes.size(), replacing ? 2 : 1);
+        QCOMPARE(m_app->boxes.first().buttons, replacing ? MessageBox::Buttons::YesNo : MessageBox::Buttons::Ok);
+        QCOMPARE(m_app->boxes.last().title, QString("错误"));
+        QCOMPARE(m_app->boxes.last().icon, MessageBox::Icon::Stop);
+        QVERIFY(!m_app->boxes.last().text.isEmpty());
         QVERIFY(favouritesWindow()->existingAddDialog() && dialog->isVisible());
         QCOMPARE(dialog->Text1->text(), title);
         QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/x?y=1"));
@@ -329,6 +334,45 @@ private slots:
             QCOMPARE(QDir(favourites()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), present);
             QVERIFY(QDir(favourites("taken.html")).isEmpty() || failure != "folder");
         }
+    }
+
+    void savingUnderATakenTitleAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<MessageBox::Answer>("answer");
+        QTest::newRow("否 keeps the earlier bookmark and the dialog") << MessageBox::Answer::No;
+        QTest::newRow("是 replaces it") << MessageBox::Answer::Yes;
+    }
+
+    void savingUnderATakenTitleAsksBeforeReplacing()
+    {
+        QFETCH(MessageBox::Answer, answer);
+        m_app->writeFile("收藏/news.html", "earlier bookmark");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QTest::mouseClick(favouritesWindow()->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = favouritesWindow()->addDialog();
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->Text1, "news");
+        QTest::keyClicks(dialog->Text2, "http://127.0.0.1/new");
+        m_app->answer = answer;
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+
+        QCOMPARE(m_app->boxes.value(0).text, QString("已有名为“news”的收藏，要替换它吗？"));
+        QCOMPARE(m_app->boxes.value(0).buttons, MessageBox::Buttons::YesNo);
+        QCOMPARE(m_app->boxes.value(0).icon, MessageBox::Icon::Question);
+        const QByteArray saved = readAll(favourites("news.html"));
+        if (answer == MessageBox::Answer::No) {
+            QCOMPARE(m_app->boxes.size(), 1);
+            QCOMPARE(saved, QByteArray("earlier bookmark"));
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(dialog->Text1->text(), QString("news"));
+            QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/new"));
+        } else {
+            QCOMPARE(m_app->boxes.size(), 2);
+            QCOMPARE(m_app->boxes[1].text, QString("收藏添加成功！"));
+            QVERIFY(saved.contains("URL=http://127.0.0.1/new\">"));
+            QTRY_VERIFY(!dialog);
+        }
+        QCOMPARE(listed(), QStringList{"news.html"});
     }
 
     // Files changed or removed by another program between the list's last reading and a command.

@@ -1,9 +1,9 @@
 #include "browser/favourites/tianjia.h"
 
-#include "favourites/bookmarkfiles.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
+#include "favourites/bookmarkfiles.h"
 #include "platform/designedform.h"
 
 #include <QIcon>
@@ -71,6 +71,13 @@ void Tianjia::prefill(const QString &title, const QString &address)
     Text2->setText(address);
 }
 
+bool Tianjia::replaceConfirmed(const QString &title)
+{
+    return MessageBox::show(QStringLiteral("已有名为“%1”的收藏，要替换它吗？").arg(title), QStringLiteral("提示"),
+                            MessageBox::Buttons::YesNo, MessageBox::Icon::Question)
+        == MessageBox::Answer::Yes;
+}
+
 void Tianjia::save()
 {
     if (Text1->text().isEmpty()) {
@@ -82,8 +89,12 @@ void Tianjia::save()
         return;
     }
     common::ErrorPolicy::messageBox(QStringLiteral("错误"), MessageBox::Icon::Stop, [this] {
+        const QString title = Text1->text();
+        if (favourites::BookmarkFiles::exists(title) && !replaceConfirmed(title)) {
+            return;
+        }
         const QString refresh = Text3->text().replace(placeholderAddress, Text2->text());
-        favourites::BookmarkFiles::writeBookmark(Text1->text(), refresh);
+        favourites::BookmarkFiles::writeBookmark(title, refresh);
         m_refreshFavouritesList();
         MessageBox::show(QStringLiteral("收藏添加成功！"), QStringLiteral("提示"));
         close();

@@ -34,6 +34,7 @@ public:
 
 private:
     void save();
+    bool replaceConfirmed(const QString &title);
 
     std::function<void()> m_refreshFavouritesList;
 };
