@@ -2,6 +2,7 @@
 
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/captionink.h"
 #include "support/filecontent.h"
 #include "support/filesizelimit.h"
 #include "support/localserver.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <memory>
@@ -373,6 +375,75 @@ private slots:
             QTRY_VERIFY(!dialog);
         }
         QCOMPARE(listed(), QStringList{"news.html"});
+    }
+
+    void addDialogAnswersEnterAndEsc_data()
+    {
+        QTest::addColumn<QString>("keyboardOn");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Enter in the title field saves") << "Text1" << Qt::Key_Return << true;
+        QTest::newRow("keypad Enter in the address field saves") << "Text2" << Qt::Key_Enter << true;
+        QTest::newRow("Esc in the title field cancels") << "Text1" << Qt::Key_Escape << false;
+        QTest::newRow("Enter on 取 消 cancels") << "Command2" << Qt::Key_Return << false;
+    }
+
+    void addDialogAnswersEnterAndEsc()
+    {
+        QFETCH(QString, keyboardOn);
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, saved);
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QTest::mouseClick(favouritesWindow()->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = favouritesWindow()->addDialog();
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->Text1, "news");
+        QTest::keyClicks(dialog->Text2, "http://127.0.0.1/new");
+        auto *target = dialog->findChild<QWidget *>(keyboardOn);
+        target->setFocus();
+        QTest::keyClick(target, key);
+
+        QCOMPARE(QFile::exists(favourites("news.html")), saved);
+        QCOMPARE(m_app->boxes.size(), saved ? 1 : 0);
+        if (saved) {
+            QCOMPARE(m_app->boxes[0].text, QString("收藏添加成功！"));
+        }
+        QTRY_VERIFY(!dialog);
+    }
+
+    // The buttons keep their designed place; the caption is drawn whole in them whatever the
+    // desktop's font, and under a skin that pads its buttons as the shipped skins do.
+    void addDialogCaptionsAreDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<int>("desktopPointSize");
+        QTest::newRow("no skin") << "" << 0;
+        QTest::newRow("a skin's padded buttons")
+            << "QPushButton { border: 1px solid #3f6250; padding: 3px 10px; }" << 0;
+        QTest::newRow("a 12 pt desktop font") << "" << 12;
+    }
+
+    void addDialogCaptionsAreDrawnWhole()
+    {
+        QFETCH(QString, skin);
+        QFETCH(int, desktopPointSize);
+        const QFont desktopFont = QApplication::font();
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(desktopFont);
+        });
+        qApp->setStyleSheet(skin);
+        if (desktopPointSize > 0) {
+            QFont font = desktopFont;
+            font.setPointSize(desktopPointSize);
+            QApplication::setFont(font);
+        }
+        Tianjia *dialog = favouritesWindow()->addDialog();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->Command1->geometry(), QRect(360, 8, 73, 17));
+        QCOMPARE(dialog->Command2->geometry(), QRect(360, 32, 73, 17));
+        QCOMPARE(CaptionInk::cutCaptions({dialog->Command1, dialog->Command2}), QStringList());
     }
 
     // Files changed or removed by another program between the list's last reading and a command.

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,9 @@ public:
     QPushButton *const Command1;
     QPushButton *const Command2;
     QLineEdit *const Text3;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void save();
