@@ -331,14 +331,16 @@ QByteArray encode(const QString &text, const QByteArray &encodingName)
 
 QByteArray stamp(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         return {};
     }
     // A replacement is a new file, so the inode tells it even within the clock's resolution.
     return QByteArray::number(qulonglong(status.st_dev)) + ':' + QByteArray::number(qulonglong(status.st_ino)) + ':'
-        + QByteArray::number(qlonglong(status.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(status.st_mtim.tv_nsec))
-        + ':' + QByteArray::number(qlonglong(status.st_size));
+        + QByteArray::number(qlonglong(status.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qlonglong(status.st_mtim.tv_nsec)) + ':' + QByteArray::number(qlonglong(status.st_size));
 }
 
 void removeFile(const QString &path)

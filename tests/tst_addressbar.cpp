@@ -1,7 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/requestrecorder.h"
 #include "support/testmain.h"

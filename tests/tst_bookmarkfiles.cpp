@@ -2,9 +2,9 @@
 #include "support/filecontent.h"
 #include "support/testmain.h"
 
-#include "favourites/bookmarkfiles.h"
 #include "common/applicationfolder.h"
 #include "common/failure.h"
+#include "favourites/bookmarkfiles.h"
 #include "platform/filesystem.h"
 
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "support/localserver.h"
 #include "support/testmain.h"
 
+#include "browser/downloads/downloadswindow.h"
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
 #include "platform/processstart.h"
-#include "browser/downloads/downloadswindow.h"
 #include "platform/web/webview.h"
 
 #include <QDir>
@@ -23,8 +23,8 @@
 
 #include <memory>
 
-using browser::Form1;
 using browser::DownloadRow;
+using browser::Form1;
 
 namespace {
 

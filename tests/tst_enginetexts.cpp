@@ -2,8 +2,8 @@
 // prompt, the question about a bad certificate, the page a failed load shows, and what the engine
 // tells sites about the language.
 
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 

@@ -2,9 +2,9 @@
 
 #include "support/testmain.h"
 
-#include "platform/web/qtwebengine/scenegraphchoice.h"
 #include "platform/web/qtwebengine/qtwebengine.h"
 #include "platform/web/qtwebengine/qtwebengineview.h"
+#include "platform/web/qtwebengine/scenegraphchoice.h"
 
 #include <QFile>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
-#include "support/enginepage.h"
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 

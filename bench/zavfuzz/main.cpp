@@ -7,8 +7,8 @@
 // name or palette, or an accepted skin that makes a small window huge, and leaves that input in
 // zavfuzz-finding.zav.
 
-#include "zavskin/zavskin.h"
 #include "support/zavmutator.h"
+#include "zavskin/zavskin.h"
 
 #include <QApplication>
 #include <QDir>

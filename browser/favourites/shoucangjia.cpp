@@ -1,12 +1,12 @@
 #include "browser/favourites/shoucangjia.h"
 
 #include "browser/browser.h"
-#include "favourites/bookmarkfiles.h"
 #include "browser/favourites/tianjia.h"
 #include "common/designfont.h"
 #include "common/errorpolicy.h"
 #include "common/filelist.h"
 #include "common/messagebox.h"
+#include "favourites/bookmarkfiles.h"
 #include "platform/designedform.h"
 #include "platform/filesystem.h"
 #include "platform/web/webview.h"
