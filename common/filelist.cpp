@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -36,7 +37,8 @@ FileList::FileList(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A mouse choice is reported once, at the release, so a message box never opens mid-press.
     // Only a selected file is a choice: the focus alone makes the first row current, unselected.
-    connect(this, &QListWidget::currentRowChanged, this, [this] {
+    // The selection, not the current row: Space selects the current row without moving it.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_filling && !m_pressing && !fileName().isEmpty()) {
             emit chosen();
         }
@@ -107,6 +109,26 @@ void FileList::fill(const QString &folder, const QString &keepSelected)
         }
     }
     m_filling = false;
+}
+
+void FileList::keyPressEvent(QKeyEvent *event)
+{
+    // With nothing selected yet, the row the focus alone made current is the keyboard's first
+    // choice: a step up or down chooses it instead of stepping past it, and a jump that goes
+    // nowhere, as Home on the first row, chooses it too.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    const bool step = plain && (key == Qt::Key_Up || key == Qt::Key_Down);
+    const bool jump
+        = plain && (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+    if (step && currentItem() && selectedItems().isEmpty()) {
+        setCurrentItem(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+    if (jump && currentItem() && selectedItems().isEmpty()) {
+        setCurrentItem(currentItem());
+    }
 }
 
 void FileList::mousePressEvent(QMouseEvent *event)

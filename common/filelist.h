@@ -32,12 +32,14 @@ public:
     QString fileName() const;
 
 signals:
-    // A file was chosen: a click on a file, or the selection moved by the keyboard. A current row
-    // that is not selected, as the focus alone leaves it, is no choice.
+    // A file was chosen: a click on a file, or a file selected from the keyboard (moved to, or
+    // selected with Space). A current row that is not selected, as the focus alone leaves it, is no
+    // choice.
     void chosen();
     void doubleClicked();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

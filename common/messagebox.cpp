@@ -49,15 +49,27 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
     if (!checkBox.isEmpty()) {
         box.setCheckBox(new QCheckBox(checkBox));
     }
-    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    QPushButton *cancel = nullptr;
-    if (buttons == Buttons::OkCancel) {
-        cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        box.setEscapeButton(cancel);
-    } else {
-        box.setEscapeButton(ok);
+    // The first button is the one that goes ahead.
+    QPushButton *first = nullptr;
+    switch (buttons) {
+    case Buttons::Ok:
+        first = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.setDefaultButton(first);
+        box.setEscapeButton(first);
+        break;
+    case Buttons::OkCancel:
+        first = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.setDefaultButton(first);
+        box.setEscapeButton(box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
+        break;
+    case Buttons::YesNo: {
+        first = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        break;
     }
-    box.setDefaultButton(ok);
+    }
     // The title bar cuts what does not fit, and a page's box names its site there: the box is made wide
     // enough for its whole title and the title bar's own buttons.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
@@ -67,7 +79,11 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
     }
     box.exec();
     *checked = box.checkBox() && box.checkBox()->isChecked();
-    return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+    const bool ahead = box.clickedButton() == first;
+    if (buttons == Buttons::YesNo) {
+        return ahead ? Answer::Yes : Answer::No;
+    }
+    return ahead ? Answer::Ok : Answer::Cancel;
 }
 
 void setResponderForTesting(Responder r)

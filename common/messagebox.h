@@ -11,9 +11,10 @@ namespace common {
 // A modal box with a text, a title, its buttons and an optional icon.
 namespace MessageBox {
 
-enum class Buttons { Ok, OkCancel };
+// YesNo answers Yes or No, with No the default: for a question whose yes loses something.
+enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { None, Stop, Question };
-enum class Answer { Ok, Cancel };
+enum class Answer { Ok, Cancel, Yes, No };
 
 struct Request
 {

@@ -3,6 +3,7 @@
 #include "common/applicationfolder.h"
 #include "platform/filesystem.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
 
@@ -65,6 +66,12 @@ QString addressOf(const QByteArray &content)
         }
     }
     return {};
+}
+
+bool exists(const QString &title)
+{
+    FileSystem::checkPortableName(title + QStringLiteral(".html"));
+    return QFileInfo(bookmarkFilePath(title)).isFile();
 }
 
 void writeBookmark(const QString &title, const QString &refresh, const QByteArray &encoding)

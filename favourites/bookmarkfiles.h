@@ -26,6 +26,9 @@ QByteArray fileContent(const QString &title, const QString &refreshLine, const Q
 // the system's encoding; empty when the bytes hold no refresh line of that form.
 QString addressOf(const QByteArray &content);
 
+// Whether a bookmark of this title is there already; a title that can name no bookmark is a failure.
+bool exists(const QString &title);
+
 // Writes the bookmark in one step: a failure leaves any earlier bookmark of that title whole.
 void writeBookmark(const QString &title, const QString &refreshLine, const QByteArray &encoding = {});
 

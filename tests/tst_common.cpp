@@ -20,8 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -130,6 +133,55 @@ private slots:
             [&] { done << "last"; },
         });
         QCOMPARE(done, (QStringList{"first", "last"}));
+    }
+
+    // The real box, answered with real keys and clicks: only 是 itself says yes.
+    void yesNoBoxSaysNoUnlessYesIsClicked_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<MessageBox::Answer>("answer");
+        QTest::newRow("Enter takes the default") << "Enter" << MessageBox::Answer::No;
+        QTest::newRow("Esc") << "Esc" << MessageBox::Answer::No;
+        QTest::newRow("click 否") << "否" << MessageBox::Answer::No;
+        QTest::newRow("click 是") << "是" << MessageBox::Answer::Yes;
+    }
+
+    void yesNoBoxSaysNoUnlessYesIsClicked()
+    {
+        QFETCH(QString, input);
+        QFETCH(MessageBox::Answer, answer);
+        QStringList captions;
+        QString defaultCaption;
+        // Answered from inside the box's own wait, once it is open.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                return;
+            }
+            poll.stop();
+            for (QAbstractButton *button : box->buttons()) {
+                captions << button->text();
+            }
+            defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (input == "Enter") {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else if (input == "Esc") {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == input) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                    }
+                }
+            }
+        });
+        poll.start(20);
+        const MessageBox::Answer given
+            = MessageBox::show("已有名为“a”的收藏，要替换它吗？", "提示", MessageBox::Buttons::YesNo);
+        QCOMPARE(given, answer);
+        QCOMPARE(captions, (QStringList{"是", "否"}));
+        QCOMPARE(defaultCaption, QString("否"));
     }
 
     void messageBoxStopsAndShowsTheDescription()

@@ -2,6 +2,7 @@
 
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/captionink.h"
 #include "support/filecontent.h"
 #include "support/filesizelimit.h"
 #include "support/localserver.h"
@@ -19,9 +20,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <memory>
@@ -299,6 +302,9 @@ private slots:
             QVERIFY(QDir(favourites()).mkdir("taken.html"));
             present << "taken.html";
         }
+        // Replacing the earlier bookmark is what the user wants here: the failure comes after the question.
+        const bool replacing = QFileInfo(favourites(title + ".html")).isFile();
+        m_app->answer = MessageBox::Answer::Yes;
         {
             std::unique_ptr<FileSizeLimit> limit(failure == "part-way" ? new FileSizeLimit(100) : nullptr);
             QTest::mouseClick(dialog->Command1, Qt::LeftButton);
@@ -307,10 +313,11 @@ private slots:
             QFile::setPermissions(favourites(), folderMode);
         }
 
-        QCOMPARE(m_app->boxes.size(), 1);
-        QCOMPARE(m_app->boxes[0].title, QString("错误"));
-        QCOMPARE(m_app->boxes[0].icon, MessageBox::Icon::Stop);
-        QVERIFY(!m_app->boxes[0].text.isEmpty());
+        QCOMPARE(m_app->boxes.size(), replacing ? 2 : 1);
+        QCOMPARE(m_app->boxes.first().buttons, replacing ? MessageBox::Buttons::YesNo : MessageBox::Buttons::Ok);
+        QCOMPARE(m_app->boxes.last().title, QString("错误"));
+        QCOMPARE(m_app->boxes.last().icon, MessageBox::Icon::Stop);
+        QVERIFY(!m_app->boxes.last().text.isEmpty());
         QVERIFY(favouritesWindow()->existingAddDialog() && dialog->isVisible());
         QCOMPARE(dialog->Text1->text(), title);
         QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/x?y=1"));
@@ -329,6 +336,114 @@ private slots:
             QCOMPARE(QDir(favourites()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), present);
             QVERIFY(QDir(favourites("taken.html")).isEmpty() || failure != "folder");
         }
+    }
+
+    void savingUnderATakenTitleAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<MessageBox::Answer>("answer");
+        QTest::newRow("否 keeps the earlier bookmark and the dialog") << MessageBox::Answer::No;
+        QTest::newRow("是 replaces it") << MessageBox::Answer::Yes;
+    }
+
+    void savingUnderATakenTitleAsksBeforeReplacing()
+    {
+        QFETCH(MessageBox::Answer, answer);
+        m_app->writeFile("收藏/news.html", "earlier bookmark");
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QTest::mouseClick(favouritesWindow()->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = favouritesWindow()->addDialog();
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->Text1, "news");
+        QTest::keyClicks(dialog->Text2, "http://127.0.0.1/new");
+        m_app->answer = answer;
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+
+        QCOMPARE(m_app->boxes.value(0).text, QString("已有名为“news”的收藏，要替换它吗？"));
+        QCOMPARE(m_app->boxes.value(0).buttons, MessageBox::Buttons::YesNo);
+        QCOMPARE(m_app->boxes.value(0).icon, MessageBox::Icon::Question);
+        const QByteArray saved = readAll(favourites("news.html"));
+        if (answer == MessageBox::Answer::No) {
+            QCOMPARE(m_app->boxes.size(), 1);
+            QCOMPARE(saved, QByteArray("earlier bookmark"));
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(dialog->Text1->text(), QString("news"));
+            QCOMPARE(dialog->Text2->text(), QString("http://127.0.0.1/new"));
+        } else {
+            QCOMPARE(m_app->boxes.size(), 2);
+            QCOMPARE(m_app->boxes[1].text, QString("收藏添加成功！"));
+            QVERIFY(saved.contains("URL=http://127.0.0.1/new\">"));
+            QTRY_VERIFY(!dialog);
+        }
+        QCOMPARE(listed(), QStringList{"news.html"});
+    }
+
+    void addDialogAnswersEnterAndEsc_data()
+    {
+        QTest::addColumn<QString>("keyboardOn");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Enter in the title field saves") << "Text1" << Qt::Key_Return << true;
+        QTest::newRow("keypad Enter in the address field saves") << "Text2" << Qt::Key_Enter << true;
+        QTest::newRow("Esc in the title field cancels") << "Text1" << Qt::Key_Escape << false;
+        QTest::newRow("Enter on 取 消 cancels") << "Command2" << Qt::Key_Return << false;
+    }
+
+    void addDialogAnswersEnterAndEsc()
+    {
+        QFETCH(QString, keyboardOn);
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, saved);
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QTest::mouseClick(favouritesWindow()->Command2, Qt::LeftButton);
+        QPointer<Tianjia> dialog = favouritesWindow()->addDialog();
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->Text1, "news");
+        QTest::keyClicks(dialog->Text2, "http://127.0.0.1/new");
+        auto *target = dialog->findChild<QWidget *>(keyboardOn);
+        target->setFocus();
+        QTest::keyClick(target, key);
+
+        QCOMPARE(QFile::exists(favourites("news.html")), saved);
+        QCOMPARE(m_app->boxes.size(), saved ? 1 : 0);
+        if (saved) {
+            QCOMPARE(m_app->boxes[0].text, QString("收藏添加成功！"));
+        }
+        QTRY_VERIFY(!dialog);
+    }
+
+    // The buttons keep their designed place; the caption is drawn whole in them whatever the
+    // desktop's font, and under a skin that pads its buttons as the shipped skins do.
+    void addDialogCaptionsAreDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<int>("desktopPointSize");
+        QTest::newRow("no skin") << "" << 0;
+        QTest::newRow("a skin's padded buttons")
+            << "QPushButton { border: 1px solid #3f6250; padding: 3px 10px; }" << 0;
+        QTest::newRow("a 12 pt desktop font") << "" << 12;
+    }
+
+    void addDialogCaptionsAreDrawnWhole()
+    {
+        QFETCH(QString, skin);
+        QFETCH(int, desktopPointSize);
+        const QFont desktopFont = QApplication::font();
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(desktopFont);
+        });
+        qApp->setStyleSheet(skin);
+        if (desktopPointSize > 0) {
+            QFont font = desktopFont;
+            font.setPointSize(desktopPointSize);
+            QApplication::setFont(font);
+        }
+        Tianjia *dialog = favouritesWindow()->addDialog();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->Command1->geometry(), QRect(360, 8, 73, 17));
+        QCOMPARE(dialog->Command2->geometry(), QRect(360, 32, 73, 17));
+        QCOMPARE(CaptionInk::cutCaptions({dialog->Command1, dialog->Command2}), QStringList());
     }
 
     // Files changed or removed by another program between the list's last reading and a command.

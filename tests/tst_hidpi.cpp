@@ -1,12 +1,17 @@
 // On a screen scaled to 200 % (the test runs with QT_SCALE_FACTOR=2): every picture of the browser
-// window is drawn from its double-size version, so nothing is blown up from the small one.
+// window is drawn from its double-size version, so nothing is blown up from the small one, and
+// captions still fit their designed buttons.
 
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/captionink.h"
 #include "support/testmain.h"
 
 #include "browser/controls/picturebox.h"
+#include "browser/favourites/tianjia.h"
 #include "browser/window/form1.h"
+
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -40,6 +45,28 @@ private slots:
         QVERIFY(pictures > 0);
         QCOMPARE(blownUp, QStringList());
         qDeleteAll(openBrowserWindows());
+    }
+
+    // The add dialog's buttons keep their designed place; at this scale too the caption is drawn
+    // whole in them, under a skin that pads its buttons as the shipped skins do as well.
+    void addDialogCaptionsAreDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("no skin") << "";
+        QTest::newRow("a skin's padded buttons") << "QPushButton { border: 1px solid #3f6250; padding: 3px 10px; }";
+    }
+
+    void addDialogCaptionsAreDrawnWhole()
+    {
+        QFETCH(QString, skin);
+        const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        qApp->setStyleSheet(skin);
+        browser::Tianjia dialog([] {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.Command1->geometry(), QRect(360, 8, 73, 17));
+        QCOMPARE(dialog.Command2->geometry(), QRect(360, 32, 73, 17));
+        QCOMPARE(CaptionInk::cutCaptions({dialog.Command1, dialog.Command2}), QStringList());
     }
 };
 

@@ -9,10 +9,33 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <memory>
 
 using browser::Form1;
+
+namespace {
+
+// Takes requests and answers none of them until released, so that a page that asks for it stays loading.
+class HeldServer : public QTcpServer
+{
+public:
+    HeldServer() { listen(QHostAddress::LocalHost, 0); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/held.png").arg(serverPort())); }
+    bool isHolding() const { return hasPendingConnections(); }
+    void release()
+    {
+        while (QTcpSocket *socket = nextPendingConnection()) {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+};
+
+} // namespace
 
 class TestPageTracking : public QObject
 {
@@ -90,18 +113,74 @@ private slots:
         QCOMPARE(window.Jindutiao->Value(), 100.f);
     }
 
-    void typedAddressIsOverwrittenByTheLoad()
+    // The page at /slow keeps loading until release(): its picture is held back by a second server.
+    void whatTheUserTypesOutlivesTheLoad_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("typed, the keyboard still in the field") << "typed.example"
+                                                                << "" << true;
+        QTest::newRow("typed, then another window took the keyboard") << "typed.example"
+                                                                      << "other window" << true;
+        QTest::newRow("typed, then the keyboard went into the page") << "typed.example"
+                                                                     << "page" << false;
+        QTest::newRow("Ctrl+L without typing") << ""
+                                               << "" << false;
+    }
+
+    void whatTheUserTypesOutlivesTheLoad()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(bool, kept);
+        HeldServer held;
+        // Long, so that its end alone would fill the field.
+        const QString path = "/slow?" + QString(300, u'q');
+        m_server->serve(path, "<title>slow</title><img src='" + held.url().toEncoded() + "'>");
+        const QString address = m_server->url(path).toString();
+
         Form1 window(m_app->browser);
         window.show();
         window.activateWindow();
-        window.URLtxt->setFocus();
-        QSignalSpy begin(window.Web, &platform::WebView::DownloadBegin);
-        window.Web->Navigate(m_server->url("/two").toString());
-        QTest::keyClicks(window.URLtxt, "still typing");
-        QTRY_VERIFY_WITH_TIMEOUT(!begin.isEmpty(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), browser::PageTracker::titleFor("Two & more"), 20000);
-        QCOMPARE(window.URLtxt->text(), m_server->url("/two").toString());
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Web->Navigate(m_server->url("/one").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(window.URLtxt->text(), m_server->url("/one").toString(), 20000);
+        QSignalSpy complete(window.Web, &platform::WebView::DownloadComplete);
+        window.Web->Navigate(address);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Web->LocationName(), QString("slow"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.isHolding(), 20000);
+        QVERIFY(complete.isEmpty());
+
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : &window, QKeySequence("Ctrl+L"));
+        QTRY_VERIFY(window.URLtxt->hasFocus());
+        QCOMPARE(window.URLtxt->selectedText(), m_server->url("/one").toString());
+        QTest::keyClicks(window.URLtxt, typed);
+        QWidget other;
+        if (then == "other window") {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else if (then == "page") {
+            window.Web->setFocus(Qt::MouseFocusReason);
+        }
+        held.release();
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 20000);
+
+        QCOMPARE(window.windowTitle(), browser::PageTracker::titleFor("slow"));
+        QCOMPARE(window.URLtxt->text(), kept ? typed : address);
+        if (kept) {
+            QCOMPARE(window.URLtxt->cursorPosition(), int(typed.size()));
+            return;
+        }
+        // Shown from its start, where the host is.
+        QCOMPARE(window.URLtxt->cursorPosition(), 0);
+        if (then.isEmpty()) {
+            // The keyboard is still in the field: selected whole, so that typing replaces it.
+            QCOMPARE(window.URLtxt->selectedText(), address);
+            QTest::keyClicks(window.URLtxt, "new");
+            QCOMPARE(window.URLtxt->text(), QString("new"));
+        }
     }
 
     void eachWindowFollowsItsOwnPage()

@@ -134,11 +134,44 @@ private slots:
         QCOMPARE(Twips::geometry(p.kuang2), (TwipsRect{12840, 120, 480, 480}));
         QVERIFY(!p.kuang2->isVisible());
 
+        // The bar ends where the step leaves room for a frame's title bar and border.
+        const TwipsRect bar = Twips::geometry(window->Jindutiao);
+        QCOMPARE(bar.top + bar.height, Twips::fromPixels(window->frameGeometry().height()) - 455);
+
         // Minimizing leaves every control where it was.
         const TwipsRect before = Twips::geometry(p.kuang);
         window->showMinimized();
         QCoreApplication::processEvents();
         QCOMPARE(Twips::geometry(p.kuang), before);
+    }
+
+    // Full screen has no frame: the page and the bar reach the bottom of the screen, with no strip
+    // left for a title bar that is not there, and the normal layout comes back after.
+    void fullScreenLeavesNoStripUnderTheProgressBar()
+    {
+        AppFolderFixture app;
+        auto *window = new browser::Form1(app.browser);
+        std::unique_ptr<browser::Form1> owner(window);
+        window->setGeometry(0, 0, 800, 600);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QRect normalWeb = window->Web->geometry();
+        const QRect normalBar = window->Jindutiao->geometry();
+
+        QTest::keyClick(window, Qt::Key_F11);
+        QTRY_VERIFY(window->isFullScreen());
+        QTRY_COMPARE(window->Jindutiao->geometry().bottom() + 1, window->height());
+        QCOMPARE(window->Web->geometry().bottom() + 1, window->Jindutiao->geometry().top());
+        QCOMPARE(window->Web->geometry().top(), normalWeb.top());
+        QCOMPARE(window->Jindutiao->height(), normalBar.height());
+
+        QTest::keyClick(window, Qt::Key_F11);
+        QTRY_VERIFY(!window->isFullScreen());
+        window->showNormal();
+        window->setGeometry(0, 0, 800, 600);
+        QTRY_COMPARE(window->Jindutiao->geometry(), normalBar);
+        QCOMPARE(window->Web->geometry(), normalWeb);
     }
 };
 

@@ -251,6 +251,47 @@ private slots:
         QCOMPARE(readAll(app.filePath(QStringLiteral("Vovu.zav"))), shippedSkin(light));
     }
 
+    // From the focus alone the first skin is current but not chosen; the keyboard's first choice
+    // previews and counts as a click on that skin does.
+    void keyboardChoicePreviewsAndCounts_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("Space on the first skin") << QList<int>{Qt::Key_Space} << green;
+        QTest::newRow("Down from the start") << QList<int>{Qt::Key_Down} << green;
+        QTest::newRow("Up from the start") << QList<int>{Qt::Key_Up} << green;
+        QTest::newRow("Home from the start") << QList<int>{Qt::Key_Home} << green;
+        QTest::newRow("Down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << light;
+        QTest::newRow("End from the start") << QList<int>{Qt::Key_End} << dark;
+        QTest::newRow("Down, then Space keeps it") << QList<int>{Qt::Key_Down, Qt::Key_Space} << green;
+    }
+
+    void keyboardChoicePreviewsAndCounts()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, chosen);
+        AppFolderFixture app;
+        layOut(app);
+        app.writeFile(QStringLiteral("Vovu.zav"), shippedSkin(dark == chosen ? green : dark));
+        const CurrentFolder started(app.path());
+        Form1 form;
+        showAndWait(&form);
+        form.activateWindow();
+        QTRY_VERIFY(form.File1->hasFocus());
+        QCOMPARE(form.File1->fileName(), QString());
+        for (const int key : keys) {
+            QTest::keyClick(form.File1, Qt::Key(key));
+        }
+
+        QCOMPARE(form.File1->fileName(), chosen);
+        QCOMPARE(form.Text1->text(), app.filePath(QStringLiteral("Vovu/") + chosen));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), windowColour(shippedSkin(chosen)));
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QCOMPARE(readAll(app.filePath(QStringLiteral("Vovu.zav"))), shippedSkin(chosen));
+        QCOMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes[0].text, QStringLiteral("皮肤更换成功！软件重启后生效"));
+    }
+
     void confirmAfterPreviewCopiesTheChosenSkin()
     {
         AppFolderFixture app;

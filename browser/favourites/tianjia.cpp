@@ -7,6 +7,7 @@
 #include "platform/designedform.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,9 +54,12 @@ Tianjia::Tianjia(std::function<void()> refreshFavouritesList)
     for (QLineEdit *field : {Text1, Text2, Text3}) {
         field->setMaxLength(std::numeric_limits<int>::max());
     }
-    // Neither button answers Enter or Esc.
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    for (QPushButton *button : {Command1, Command2}) {
+        // The designed buttons are only 17 pixels high: the caption keeps the design's size whatever
+        // the desktop's font, and a skin's padding never cuts it.
+        button->setFont(common::songtiFont(9));
+        button->setStyleSheet(QStringLiteral("QPushButton { padding-top: 0px; padding-bottom: 0px; }"));
+    }
 
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Command1);
@@ -71,6 +75,26 @@ void Tianjia::prefill(const QString &title, const QString &address)
     Text2->setText(address);
 }
 
+void Tianjia::keyPressEvent(QKeyEvent *event)
+{
+    // The fields pass Enter and Esc on to the dialog. Enter is 确 定, or the button the keyboard is on.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused ? focused : Command1)->click();
+    } else if (event->key() == Qt::Key_Escape) {
+        Command2->click();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool Tianjia::replaceConfirmed(const QString &title)
+{
+    return MessageBox::show(QStringLiteral("已有名为“%1”的收藏，要替换它吗？").arg(title), QStringLiteral("提示"),
+                            MessageBox::Buttons::YesNo, MessageBox::Icon::Question)
+        == MessageBox::Answer::Yes;
+}
+
 void Tianjia::save()
 {
     if (Text1->text().isEmpty()) {
@@ -82,8 +106,12 @@ void Tianjia::save()
         return;
     }
     common::ErrorPolicy::messageBox(QStringLiteral("错误"), MessageBox::Icon::Stop, [this] {
+        const QString title = Text1->text();
+        if (favourites::BookmarkFiles::exists(title) && !replaceConfirmed(title)) {
+            return;
+        }
         const QString refresh = Text3->text().replace(placeholderAddress, Text2->text());
-        favourites::BookmarkFiles::writeBookmark(Text1->text(), refresh);
+        favourites::BookmarkFiles::writeBookmark(title, refresh);
         m_refreshFavouritesList();
         MessageBox::show(QStringLiteral("收藏添加成功！"), QStringLiteral("提示"));
         close();

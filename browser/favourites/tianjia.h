@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,8 +33,12 @@ public:
     QPushButton *const Command2;
     QLineEdit *const Text3;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void save();
+    bool replaceConfirmed(const QString &title);
 
     std::function<void()> m_refreshFavouritesList;
 };

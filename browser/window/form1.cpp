@@ -165,9 +165,14 @@ void Form1::layOut()
 {
     // A minimized window has no room for its controls; they stay where they are until it is restored.
     const QSize outer = isMinimized() ? QSize(0, 0) : frameGeometry().size();
-    runResizeStep({pictures.kuang, pictures.Image8, pictures.Quorin, pictures.Shoucang, pictures.Moreml, Web, URLtxt,
-                   pictures.ZHUANdao, Jindutiao},
-                  Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()));
+    const ResizeControls controls{
+        pictures.kuang, pictures.Image8,   pictures.Quorin, pictures.Shoucang, pictures.Moreml, Web,
+        URLtxt,         pictures.ZHUANdao, Jindutiao};
+    // In full screen there is no frame whose title bar and border the step leaves room for.
+    const float outerHeight = isFullScreen() && !isMinimized()
+        ? framelessOuterHeight(controls, Twips::fromPixels(height()))
+        : Twips::fromPixels(outer.height());
+    runResizeStep(controls, Twips::fromPixels(outer.width()), outerHeight);
 }
 
 } // namespace browser

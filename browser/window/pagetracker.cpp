@@ -28,6 +28,8 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
     });
     connect(web, &platform::WebView::DownloadComplete, this,
             [this] { passToTopLevel([this] { downloadComplete(); }); });
+    // Only the user's own changes: the page's and the go command's setText do not count.
+    connect(address, &QLineEdit::textEdited, this, [this] { m_editedSincePageSetIt = true; });
 }
 
 QString PageTracker::titleFor(const QString &pageName)
@@ -49,14 +51,42 @@ void PageTracker::progressChange(int progress, int progressMax)
 
 void PageTracker::downloadBegin()
 {
-    m_address->setText(m_web->LocationURL());
+    showPageAddress();
 }
 
 void PageTracker::downloadComplete()
 {
-    m_address->setText(m_web->LocationURL());
+    showPageAddress();
     m_window->setWindowTitle(titleFor(m_web->LocationName()));
     m_completed = true;
+}
+
+bool PageTracker::hasKeyboard() const
+{
+    // The window's focus, not the application's: a look at another program does not end the edit.
+    return m_window->focusWidget() == m_address;
+}
+
+bool PageTracker::userIsEditing() const
+{
+    return m_editedSincePageSetIt && hasKeyboard();
+}
+
+void PageTracker::showPageAddress()
+{
+    if (userIsEditing()) {
+        return;
+    }
+    const QString address = m_web->LocationURL();
+    m_address->setText(address);
+    // From its beginning: the host is what a person checks against a look-alike site. With the
+    // keyboard in the field, selected whole, as Ctrl+L leaves it: what is typed next replaces it.
+    if (hasKeyboard()) {
+        m_address->setSelection(int(address.size()), -int(address.size()));
+    } else {
+        m_address->setCursorPosition(0);
+    }
+    m_editedSincePageSetIt = false;
 }
 
 } // namespace browser

@@ -26,12 +26,19 @@ public:
     void downloadComplete();
 
 private:
+    // The user typed into the field since the page last set it, and the window's keyboard is still
+    // there: the page must not take the edit away.
+    bool userIsEditing() const;
+    bool hasKeyboard() const;
+    void showPageAddress();
+
     platform::WebView *m_web;
     platform::ProgressBar *m_bar;
     QLineEdit *m_address;
     QWidget *m_window;
     // Until the first completed download the window keeps its designed title.
     bool m_completed = false;
+    bool m_editedSincePageSetIt = false;
 };
 
 } // namespace browser

@@ -7,6 +7,11 @@ namespace browser {
 
 namespace Twips = platform::Twips;
 
+namespace {
+// What the page's height leaves of the outer height below it: the bar and the frame's share.
+constexpr float belowWeb = 560.0f + 150.0f;
+} // namespace
+
 bool runResizeStep(const ResizeControls &c, float outerWidth, float outerHeight)
 {
     const auto left = [](QWidget *w) { return Twips::geometry(w).left; };
@@ -23,11 +28,16 @@ bool runResizeStep(const ResizeControls &c, float outerWidth, float outerHeight)
         Twips::setLeft(c.Moreml, left(c.Shoucang) + width(c.Shoucang) + 100.0f);
         Twips::setWidth(c.Web, width(c.Moreml) + left(c.Moreml) - 120.0f);
         Twips::setWidth(c.URLtxt, width(c.kuang) - 615.0f - 615.0f);
-        Twips::setHeight(c.Web, outerHeight - top(c.Web) - 560.0f - 150.0f);
+        Twips::setHeight(c.Web, outerHeight - top(c.Web) - belowWeb);
         Twips::setLeft(c.ZHUANdao, width(c.URLtxt) + left(c.URLtxt) + 240.0f);
         Twips::setWidth(c.Jindutiao, width(c.Web));
         Twips::setTop(c.Jindutiao, height(c.Web) + webDesignTop);
     });
+}
+
+float framelessOuterHeight(const ResizeControls &controls, float height)
+{
+    return height + belowWeb - Twips::geometry(controls.Jindutiao).height;
 }
 
 } // namespace browser

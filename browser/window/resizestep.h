@@ -23,4 +23,9 @@ struct ResizeControls
 // Returns whether every step was done.
 bool runResizeStep(const ResizeControls &controls, float outerWidth, float outerHeight);
 
+// The step keeps room under the progress bar for the frame's title bar and border, which the outer
+// size counts. A window without a frame, as in full screen, passes this height in its place so that
+// the page and the bar reach its bottom.
+float framelessOuterHeight(const ResizeControls &controls, float height);
+
 } // namespace browser
