@@ -14,12 +14,12 @@
 #include "platform/web/webview.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -216,9 +216,13 @@ private slots:
         m_window->setGeometry(0, 0, 900, 600);
         m_window->Web->Navigate(server.url("/red").toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("red"), 20000);
-        const QPoint inPage = m_window->Web->mapToGlobal(QPoint(m_window->Web->width() - 20, m_window->Web->height() - 20));
+        const QPoint inPage
+            = m_window->Web->mapToGlobal(QPoint(m_window->Web->width() - 20, m_window->Web->height() - 20));
         const auto screenColour = [&inPage] {
-            return QGuiApplication::primaryScreen()->grabWindow(0, inPage.x(), inPage.y(), 1, 1).toImage().pixelColor(0, 0);
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, inPage.x(), inPage.y(), 1, 1)
+                .toImage()
+                .pixelColor(0, 0);
         };
         QTRY_COMPARE_WITH_TIMEOUT(screenColour(), QColor(255, 0, 0), 20000);
 

@@ -273,7 +273,7 @@ private slots:
         AppFolderFixture app;
         layOut(app);
         app.writeFile(QStringLiteral("Vovu.zav"), shippedSkin(dark == chosen ? green : dark));
-        const CurrentFolder started(app.path());
+        const RestoreOnExit started = changeCurrentFolder(app.path());
         Form1 form;
         showAndWait(&form);
         form.activateWindow();
