@@ -165,9 +165,12 @@ def window_of(process):
 
 
 def build_folder_state(root):
-    """Every path under the build folder with its size and time of change: whatever writes there shows."""
+    """Every path under the build folder with its size and time of change: whatever writes there shows.
+    CTest's own logs under Testing/ change while other tests run, and are left out."""
     state = {}
     for folder, subfolders, files in os.walk(root):
+        if folder == root and "Testing" in subfolders:
+            subfolders.remove("Testing")
         for name in subfolders + files:
             path = os.path.join(folder, name)
             status = os.lstat(path)
