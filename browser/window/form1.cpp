@@ -3,7 +3,7 @@
 #include "browser/browser.h"
 #include "browser/controls/picturebox.h"
 #include "browser/favourites/shoucangjia.h"
-#include "browser/page/pagerequests.h"
+#include "browser/page/pageanswers.h"
 #include "browser/window/addressbar.h"
 #include "browser/window/connectionbadge.h"
 #include "browser/window/hoverpictures.h"
@@ -76,7 +76,7 @@ Form1::Form1(Browser &browser, FirstPage firstPage)
     m_commands = new ToolbarCommands(pictures, Web, this);
     m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
     new PageTracker(Web, Jindutiao, URLtxt, this);
-    new PageRequests(Web, m_browser.certificates());
+    new PageAnswers(Web, m_browser.certificates());
     new ConnectionBadge(URLtxt, Web, m_browser.certificates());
     m_shortcuts = new KeyboardShortcuts(this, m_browser);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);

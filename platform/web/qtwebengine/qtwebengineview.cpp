@@ -37,18 +37,18 @@ public:
 protected:
     void javaScriptAlert(const QUrl &origin, const QString &message) override
     {
-        ask(ScriptDialog::Kind::Alert, origin, message);
+        requestDialog(ScriptDialog::Kind::Alert, origin, message);
     }
 
     bool javaScriptConfirm(const QUrl &origin, const QString &message) override
     {
-        return ask(ScriptDialog::Kind::Confirm, origin, message).accepted;
+        return requestDialog(ScriptDialog::Kind::Confirm, origin, message).accepted;
     }
 
     bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &suggested,
                           QString *answer) override
     {
-        const ScriptDialog dialog = ask(ScriptDialog::Kind::Prompt, origin, message, suggested);
+        const ScriptDialog dialog = requestDialog(ScriptDialog::Kind::Prompt, origin, message, suggested);
         if (dialog.accepted) {
             *answer = dialog.text;
         }
@@ -65,8 +65,8 @@ protected:
     }
 
 private:
-    ScriptDialog ask(ScriptDialog::Kind kind, const QUrl &origin, const QString &message,
-                     const QString &suggested = QString())
+    ScriptDialog requestDialog(ScriptDialog::Kind kind, const QUrl &origin, const QString &message,
+                               const QString &suggested = QString())
     {
         ScriptDialog dialog;
         dialog.kind = kind;

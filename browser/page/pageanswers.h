@@ -20,11 +20,11 @@ class CertificateExceptions;
 
 // Answers what one window's page asks of the user: its script's dialogs, a site's sign-in, a
 // certificate the engine does not trust, and a load that failed.
-class PageRequests : public QObject
+class PageAnswers : public QObject
 {
     Q_OBJECT
 public:
-    PageRequests(platform::WebView *web, CertificateExceptions &certificates);
+    PageAnswers(platform::WebView *web, CertificateExceptions &certificates);
 
 private:
     void scriptDialog(platform::ScriptDialog *dialog);

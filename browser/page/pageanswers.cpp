@@ -1,4 +1,4 @@
-#include "browser/page/pagerequests.h"
+#include "browser/page/pageanswers.h"
 
 #include "browser/page/certificateexceptions.h"
 #include "browser/page/loadfailurepage.h"
@@ -29,17 +29,17 @@ QString certificateProblem(platform::CertificateError::Problem problem)
 
 } // namespace
 
-PageRequests::PageRequests(platform::WebView *web, CertificateExceptions &certificates)
+PageAnswers::PageAnswers(platform::WebView *web, CertificateExceptions &certificates)
     : QObject(web)
     , m_web(web)
     , m_certificates(certificates)
 {
     using platform::WebView;
-    connect(web, &WebView::ScriptDialogRequested, this, &PageRequests::scriptDialog);
+    connect(web, &WebView::ScriptDialogRequested, this, &PageAnswers::scriptDialog);
     connect(web, &WebView::SignInRequested, this,
             [this](platform::SignIn *request) { PageDialogs::signIn(m_web, *request); });
-    connect(web, &WebView::CertificateErrorRaised, this, &PageRequests::certificateError);
-    connect(web, &WebView::LoadFailed, this, &PageRequests::loadFailed);
+    connect(web, &WebView::CertificateErrorRaised, this, &PageAnswers::certificateError);
+    connect(web, &WebView::LoadFailed, this, &PageAnswers::loadFailed);
     connect(web, &WebView::LoadSucceeded, this, [this](const QUrl &address) {
         if (address.scheme() == u"https") {
             m_certificates.loadedWithTrustedCertificate(address.host());
@@ -49,7 +49,7 @@ PageRequests::PageRequests(platform::WebView *web, CertificateExceptions &certif
     connect(web, &WebView::DownloadBegin, this, [this] { m_dialogs.reset(); });
 }
 
-void PageRequests::scriptDialog(platform::ScriptDialog *dialog)
+void PageAnswers::scriptDialog(platform::ScriptDialog *dialog)
 {
     using Kind = platform::ScriptDialog::Kind;
     switch (dialog->kind) {
@@ -69,7 +69,7 @@ void PageRequests::scriptDialog(platform::ScriptDialog *dialog)
     }
 }
 
-void PageRequests::certificateError(const std::shared_ptr<platform::CertificateError> &error)
+void PageAnswers::certificateError(const std::shared_ptr<platform::CertificateError> &error)
 {
     switch (m_certificates.decision(*error)) {
     case CertificateExceptions::Decision::GoOn:
@@ -91,7 +91,7 @@ void PageRequests::certificateError(const std::shared_ptr<platform::CertificateE
     error->answer(goOn);
 }
 
-void PageRequests::loadFailed(const platform::LoadFailure &failure)
+void PageAnswers::loadFailed(const platform::LoadFailure &failure)
 {
     // 返回 means back to the page the user came from; only a window with no such page says why.
     const QString current = m_web->LocationURL();
