@@ -4,10 +4,13 @@
 #include "browser/downloads/saveplace.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/form1.h"
+#include "browser/window/keyboardshortcuts.h"
 #include "browser/window/windowcount.h"
+#include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
 #include "common/messagebox.h"
 #include "platform/instance/runninginstance.h"
+#include "platform/skinlibrary.h"
 #include "platform/web/download.h"
 #include "platform/web/webengine.h"
 #include "platform/web/webview.h"
@@ -22,6 +25,7 @@ Browser::Browser(BrowserHooks hooks)
 {
     QObject::connect(m_engine.get(), &platform::WebEngine::DownloadRequested, m_engine.get(),
                      [this](platform::Download *download) { downloadRequested(download); });
+    m_windowInput = KeyboardShortcuts::watchAllWindows();
 }
 
 Browser::~Browser()
@@ -32,6 +36,15 @@ Browser::~Browser()
     }
     delete m_downloads.data();
     delete m_favourites.data();
+}
+
+platform::SkinLibrary &Browser::skinLibrary()
+{
+    if (!m_skinLibrary) {
+        m_skinLibrary = std::make_unique<platform::SkinLibrary>(
+            common::ApplicationFolder::separatorJoin(QStringLiteral("Vovu.dll")));
+    }
+    return *m_skinLibrary;
 }
 
 SHOUcangjia *Browser::favourites()

@@ -5,6 +5,7 @@
 #include "browser/page/certificateexceptions.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 namespace platform {
 class RunningInstance;
+class SkinLibrary;
 class WebEngine;
 } // namespace platform
 
@@ -42,6 +44,9 @@ public:
     platform::WebEngine &engine() { return *m_engine; }
     CertificateExceptions &certificates() { return m_certificates; }
     BrowserHooks &hooks() { return m_hooks; }
+    // The browser's copy of the skin library, Vovu.dll beside the program, bound at its first use
+    // and kept loaded as long as the browser runs.
+    platform::SkinLibrary &skinLibrary();
 
     // Ctrl+J: the downloads of this run, at any time.
     void showDownloads();
@@ -80,6 +85,9 @@ private:
     // Made first and gone last: every view of every window is the engine's.
     std::unique_ptr<platform::WebEngine> m_engine;
     std::unique_ptr<platform::RunningInstance> m_instance;
+    std::unique_ptr<platform::SkinLibrary> m_skinLibrary;
+    // Mouse buttons and keys of every browser window, watched once for the whole program.
+    std::unique_ptr<QObject> m_windowInput;
     QList<QPointer<Form1>> m_windows;
     QPointer<SHOUcangjia> m_favourites;
     QPointer<DownloadsWindow> m_downloads;

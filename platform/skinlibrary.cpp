@@ -8,26 +8,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <map>
-#include <memory>
 
 namespace platform {
 
 SkinLibrary::SkinLibrary(QString libraryPath)
     : m_path(std::move(libraryPath))
 {
-}
-
-SkinLibrary &SkinLibrary::besideProgram(const QString &fileName)
-{
-    // Kept for the program's life: the library stays loaded once bound, as the system would keep it.
-    static std::map<QString, std::unique_ptr<SkinLibrary>> bindings;
-    const QString path = common::ApplicationFolder::separatorJoin(fileName);
-    std::unique_ptr<SkinLibrary> &binding = bindings[path];
-    if (!binding) {
-        binding = std::make_unique<SkinLibrary>(path);
-    }
-    return *binding;
 }
 
 void SkinLibrary::attach(const QString &skinFile, const QString &reserved)

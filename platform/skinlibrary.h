@@ -15,9 +15,6 @@ public:
     // The largest skin file the library takes; anything larger is refused before it is read.
     static constexpr qint64 largestSkinFile = 64 * 1024;
 
-    // The one binding of the library file of this name in the application folder.
-    static SkinLibrary &besideProgram(const QString &fileName);
-
     // Hands a skin file to the library; the result the library gives is not used.
     // A library file or entry point that cannot be found is a failure, tried again at the next call.
     void attach(const QString &skinFile, const QString &reserved);

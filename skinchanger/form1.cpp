@@ -26,12 +26,6 @@ namespace ErrorPolicy = common::ErrorPolicy;
 
 namespace {
 
-// The skin changer binds the library under its own name, beside the program.
-platform::SkinLibrary &skinLibrary()
-{
-    return platform::SkinLibrary::besideProgram(QStringLiteral("libzavskin.so"));
-}
-
 QFont designFont()
 {
     return common::songtiFont(9);
@@ -85,6 +79,7 @@ Form1::Form1(QWidget *parent)
     , Label2(makeLabel(this, "Label2", {120, 2280, 1620, 180}, 5, common::SiteAddresses::makerSite))
     , Text1(makeHiddenField(this, "Text1", {1080, 0, 1575, 270}, 6))
     , Text2(makeHiddenField(this, "Text2", {2760, 0, 1335, 270}, 7))
+    , m_skinLibrary(common::ApplicationFolder::separatorJoin(QStringLiteral("libzavskin.so")))
 {
     setObjectName(QStringLiteral("Form1"));
     setFont(designFont());
@@ -136,7 +131,7 @@ void Form1::load()
     QString current;
     ErrorPolicy::continueOnError({
         // A bare name: the skin of the folder the program was started from.
-        [] { skinLibrary().attach(QStringLiteral("Vovu.zav"), QString()); },
+        [this] { m_skinLibrary.attach(QStringLiteral("Vovu.zav"), QString()); },
         [this] { File1->setPath(skinsFolder()); },
         [&current] { current = currentSkinFile(); },
         [this, &current] { Text2->setText(current); },
@@ -147,7 +142,7 @@ void Form1::previewChosenSkin()
 {
     ErrorPolicy::messageBox(QStringLiteral("错误"), common::MessageBox::Icon::None, [this] {
         Text1->setText(skinsFolder() + File1->fileName());
-        skinLibrary().attach(Text1->text(), QString());
+        m_skinLibrary.attach(Text1->text(), QString());
         update();
     });
 }

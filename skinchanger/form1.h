@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/skinlibrary.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -47,6 +49,9 @@ private:
     void quit();
     void refreshSkinList();
     void openMakersSite();
+
+    // The skin changer binds the library under its own name, beside the program.
+    platform::SkinLibrary m_skinLibrary;
 };
 
 } // namespace skinchanger

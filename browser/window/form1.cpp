@@ -35,12 +35,6 @@ namespace Twips = platform::Twips;
 
 namespace {
 
-// The browser binds its copy of the skin library, and only the one beside the program.
-platform::SkinLibrary &skinLibrary()
-{
-    return platform::SkinLibrary::besideProgram(QStringLiteral("Vovu.dll"));
-}
-
 QLineEdit *makeAddressField(QWidget *window)
 {
     auto *field = platform::designedControl<QLineEdit>(window, "URLtxt", {3720, 240, 3735, 270});
@@ -104,7 +98,7 @@ void Form1::load()
 {
     common::ErrorPolicy::continueOnError({
         [this] { m_browser.countIn(); },
-        [] { skinLibrary().attach(QStringLiteral("Vovu.zav"), QString()); },
+        [this] { m_browser.skinLibrary().attach(QStringLiteral("Vovu.zav"), QString()); },
         [this] {
             if (m_firstPage == FirstPage::home) {
                 Web->GoHome();

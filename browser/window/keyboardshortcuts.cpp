@@ -30,18 +30,6 @@ constexpr std::array zoomSteps{0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
 // the program pass through as many filters as there are windows.
 class WindowInputFilter : public QObject
 {
-public:
-    static void install()
-    {
-        static WindowInputFilter *const filter = [] {
-            auto *made = new WindowInputFilter;
-            made->setParent(qApp);
-            qApp->installEventFilter(made);
-            return made;
-        }();
-        (void)filter;
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -54,6 +42,13 @@ protected:
         return shortcuts && shortcuts->answer(watched, event);
     }
 };
+
+std::unique_ptr<QObject> KeyboardShortcuts::watchAllWindows()
+{
+    auto filter = std::make_unique<WindowInputFilter>();
+    qApp->installEventFilter(filter.get());
+    return filter;
+}
 
 KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     : QObject(window)
@@ -99,7 +94,6 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
             toggleFullScreen();
         }
     });
-    WindowInputFilter::install();
 }
 
 FindBox *KeyboardShortcuts::findBox()

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 class QKeySequence;
 
 namespace browser {
@@ -20,6 +23,10 @@ public:
 
     // Made when first asked for: most windows never search.
     FindBox *findBox();
+
+    // The one watcher of every browser window's mouse buttons and Esc, installed on the application
+    // for as long as its owner keeps it.
+    static std::unique_ptr<QObject> watchAllWindows();
 
     // The zoom steps the keys walk through.
     static qreal zoomIn(qreal factor);
