@@ -229,9 +229,10 @@ private slots:
         m_app->browser.showDownloads();
         m_app->browser.downloads()->setGeometry(0, 0, 300, 200);
         QVERIFY(QTest::qWaitForWindowExposed(m_app->browser.downloads()));
-        m_window->Web->runJavaScript("document.title = 'still red';");
+        // Two frames drawn by the page after the downloads window came up.
+        m_window->Web->runJavaScript(
+            "requestAnimationFrame(() => requestAnimationFrame(() => { document.title = 'still red'; }));");
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("still red"), 20000);
-        QTest::qWait(500);
         QCOMPARE(screenColour(), QColor(255, 0, 0));
     }
 

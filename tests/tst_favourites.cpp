@@ -76,6 +76,17 @@ class TestFavourites : public QObject
 
     static constexpr const char *savedTitle = "Saved: 新闻|首页";
 
+    // The add dialog opened by 添 加 in the favourites window, with a title and an address typed in.
+    Tianjia *addDialogTyped(const QString &title, const QString &address)
+    {
+        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
+        QTest::mouseClick(favouritesWindow()->Command2, Qt::LeftButton);
+        Tianjia *dialog = favouritesWindow()->addDialog();
+        QTest::keyClicks(dialog->Text1, title);
+        QTest::keyClicks(dialog->Text2, address);
+        return dialog;
+    }
+
 private slots:
     void init()
     {
@@ -349,12 +360,8 @@ private slots:
     {
         QFETCH(MessageBox::Answer, answer);
         m_app->writeFile("收藏/news.html", "earlier bookmark");
-        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        QTest::mouseClick(favouritesWindow()->Command2, Qt::LeftButton);
-        QPointer<Tianjia> dialog = favouritesWindow()->addDialog();
-        QVERIFY(dialog->isVisible());
-        QTest::keyClicks(dialog->Text1, "news");
-        QTest::keyClicks(dialog->Text2, "http://127.0.0.1/new");
+        QPointer<Tianjia> dialog = addDialogTyped("news", "http://127.0.0.1/new");
+        QVERIFY(dialog && dialog->isVisible());
         m_app->answer = answer;
         QTest::mouseClick(dialog->Command1, Qt::LeftButton);
 
@@ -393,12 +400,8 @@ private slots:
         QFETCH(QString, keyboardOn);
         QFETCH(Qt::Key, key);
         QFETCH(bool, saved);
-        QTest::mouseClick(m_window->pictures.Shoucang, Qt::LeftButton);
-        QTest::mouseClick(favouritesWindow()->Command2, Qt::LeftButton);
-        QPointer<Tianjia> dialog = favouritesWindow()->addDialog();
-        QVERIFY(dialog->isVisible());
-        QTest::keyClicks(dialog->Text1, "news");
-        QTest::keyClicks(dialog->Text2, "http://127.0.0.1/new");
+        QPointer<Tianjia> dialog = addDialogTyped("news", "http://127.0.0.1/new");
+        QVERIFY(dialog && dialog->isVisible());
         auto *target = dialog->findChild<QWidget *>(keyboardOn);
         target->setFocus();
         QTest::keyClick(target, key);

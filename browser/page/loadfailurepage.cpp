@@ -33,8 +33,6 @@ QString reason(const platform::LoadFailure &failure)
         return QStringLiteral("找不到该文件");
     case Reason::AccessDenied:
         return QStringLiteral("没有权限打开该文件");
-    case Reason::Crashed:
-        return QStringLiteral("网页已崩溃");
     case Reason::Other:
         break;
     }

@@ -58,7 +58,6 @@ void PageAnswers::scriptDialog(platform::ScriptDialog *dialog)
         dialog->accepted = true;
         break;
     case Kind::Confirm:
-    case Kind::BeforeLeaving:
         dialog->accepted = PageDialogs::confirm(m_web, dialog->origin, dialog->message, m_dialogs);
         break;
     case Kind::Prompt:

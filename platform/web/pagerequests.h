@@ -8,11 +8,11 @@
 
 namespace platform {
 
-// What a page's script asks of the user: an alert, a confirmation, a line of text, or whether to
-// leave the page. The handler fills in the answer before it returns.
+// What a page's script asks of the user: an alert, a confirmation or a line of text. The handler fills in the answer
+// before it returns.
 struct ScriptDialog
 {
-    enum class Kind { Alert, Confirm, Prompt, BeforeLeaving };
+    enum class Kind { Alert, Confirm, Prompt };
     Kind kind = Kind::Alert;
     QUrl origin;
     QString message;
@@ -61,7 +61,6 @@ struct LoadFailure
         Certificate,
         FileNotFound,
         AccessDenied,
-        Crashed,
         Other
     };
     QUrl address;

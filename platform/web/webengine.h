@@ -21,9 +21,6 @@ public:
 
     virtual WebView *createView(QWidget *parent) = 0;
 
-    // The engine's name and version, as the library reports them.
-    virtual QString description() const = 0;
-
 signals:
     // A page offers a file. The handler accepts it with a path, or cancels it, before returning.
     void DownloadRequested(platform::Download *download);

@@ -8,7 +8,6 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QtWebEngineCoreVersion>
 
 namespace platform {
 
@@ -43,13 +42,6 @@ QtWebEngine::~QtWebEngine() = default;
 WebView *QtWebEngine::createView(QWidget *parent)
 {
     return new QtWebEngineView(m_profile, parent);
-}
-
-QString QtWebEngine::description() const
-{
-    return QStringLiteral("Qt WebEngine %1 (Chromium %2, security patches %3)")
-        .arg(QStringLiteral(QTWEBENGINECORE_VERSION_STR), QString::fromLatin1(qWebEngineChromiumVersion()),
-             QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()));
 }
 
 void QtWebEngine::prepareApplication()

@@ -15,7 +15,6 @@ public:
     ~QtWebEngine() override;
 
     WebView *createView(QWidget *parent) override;
-    QString description() const override;
 
     QWebEngineProfile *profile() const { return m_profile; }
 
