@@ -12,8 +12,16 @@
 #include <QDir>
 #include <QPointer>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Which engines this build has, and which one it uses: asked without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(("Quorincom 0.1\n" + platform::WebEngines::versions()).toUtf8().constData(), stdout);
+        return 0;
+    }
     platform::FileSystem::ignoreFileSizeSignal();
     platform::WebEngines::prepareApplication();
     QApplication app(argc, argv);

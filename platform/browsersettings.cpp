@@ -28,6 +28,11 @@ constexpr std::array searchEngineNames{
     std::pair{SearchEngine::None, "none"},
 };
 
+constexpr std::array pageEngineNames{
+    std::pair{PageEngine::WebKit, "webkit"},
+    std::pair{PageEngine::Chromium, "chromium"},
+};
+
 // What the store holds; empty when it is missing, damaged or of another version.
 QJsonObject readStore()
 {
@@ -99,6 +104,12 @@ Values read()
             values.searchEngine = engine;
         }
     }
+    const QString pageEngine = root.value(u"engine").toString();
+    for (const auto &[engine, engineName] : pageEngineNames) {
+        if (pageEngine == QLatin1String(engineName)) {
+            values.pageEngine = engine;
+        }
+    }
     return values;
 }
 
@@ -118,6 +129,20 @@ void setSearchEngine(SearchEngine engine)
     for (const auto &[known, name] : searchEngineNames) {
         if (known == engine) {
             writeSetting(QStringLiteral("searchEngine"), QString::fromLatin1(name));
+        }
+    }
+}
+
+PageEngine pageEngine()
+{
+    return read().pageEngine;
+}
+
+void setPageEngine(PageEngine engine)
+{
+    for (const auto &[known, name] : pageEngineNames) {
+        if (known == engine) {
+            writeSetting(QStringLiteral("engine"), QString::fromLatin1(name));
         }
     }
 }

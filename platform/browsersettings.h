@@ -11,6 +11,8 @@ namespace platform {
 namespace BrowserSettings {
 
 enum class SearchEngine { Baidu, Bing, Sogou, None };
+// The web engine the browser's pages run on.
+enum class PageEngine { WebKit, Chromium };
 
 // The store's file, under the user's configuration folder.
 QString storePath();
@@ -25,11 +27,17 @@ void setHomePage(const QString &address);
 SearchEngine searchEngine();
 void setSearchEngine(SearchEngine engine);
 
-// Both settings from one read of the store.
+// WebKit when nothing is set, also when the store is missing or damaged. A change applies at the
+// browser's next start.
+PageEngine pageEngine();
+void setPageEngine(PageEngine engine);
+
+// The settings from one read of the store.
 struct Values
 {
     QString homePage;
     SearchEngine searchEngine = SearchEngine::Baidu;
+    PageEngine pageEngine = PageEngine::WebKit;
 };
 Values read();
 

@@ -7,7 +7,9 @@ LUNVALE_PRESET=${LUNVALE_PRESET:-release}
 LUNVALE_BUILD="$LUNVALE_ROOT/build/$LUNVALE_PRESET"
 LUNVALE_PACKAGES=(cmake g++ make qt6-base-dev qt6-webengine-dev libgl-dev xvfb xauth x11-utils
     fonts-noto-cjk libxkbcommon-x11-0 libxcb-cursor0 libxcb1-dev xdotool python3 qt6-translations-l10n openssl
-    desktop-file-utils appstream libxml2-dev libqt6sql6-sqlite dbus dbus-session-bus-common at-spi2-core python3-pyatspi)
+    desktop-file-utils appstream libxml2-dev libqt6sql6-sqlite dbus dbus-session-bus-common at-spi2-core python3-pyatspi
+    pkg-config libwebkit2gtk-4.1-dev libgtk-3-dev bubblewrap xdg-dbus-proxy
+    ibus-gtk3 fcitx5-frontend-gtk3)
 
 lunvale_install_packages() {
     local missing=()
@@ -34,11 +36,13 @@ lunvale_ctest() {
     (cd "$LUNVALE_ROOT" && ctest --preset "$LUNVALE_PRESET" "$@")
 }
 
-# The web engine will not start as root with its sandbox on. Only the scripts turn it off, never the programs.
+# Neither web engine starts its sandbox as root in a container. Only the scripts turn it off, never the programs.
 lunvale_engine_environment() {
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Running as root: turning the web engine's sandbox off for this run (QTWEBENGINE_DISABLE_SANDBOX=1)."
+        echo "Running as root: turning the web engines' sandboxes off for this run" \
+            "(QTWEBENGINE_DISABLE_SANDBOX=1, WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1)."
         export QTWEBENGINE_DISABLE_SANDBOX=1
+        export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
     fi
 }
 

@@ -51,6 +51,7 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
     , m_useDefault(new QPushButton(QStringLiteral("使用默认页(&F)")))
     , m_useBlank(new QPushButton(QStringLiteral("使用空白页(&B)")))
     , m_searchEngine(new QComboBox)
+    , m_pageEngine(new QComboBox)
     , m_importSource(new QComboBox)
     , m_importFavourites(new QPushButton(QStringLiteral("导入(&I)…")))
     , m_exportFavourites(new QPushButton(QStringLiteral("导出(&E)…")))
@@ -84,6 +85,17 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
     m_searchEngine->setCurrentIndex(m_searchEngine->findData(int(BrowserSettings::searchEngine())));
     searchLayout->addWidget(m_searchEngine);
 
+    using BrowserSettings::PageEngine;
+    auto *engine = new QGroupBox(QStringLiteral("网页引擎"));
+    auto *engineLayout = new QVBoxLayout(engine);
+    engineLayout->addWidget(new QLabel(QStringLiteral("显示网页所用的引擎，下次启动浏览器时生效：")));
+    m_pageEngine->setObjectName(QStringLiteral("pageEngine"));
+    m_pageEngine->addItem(QStringLiteral("WebKit（持续获得安全更新，推荐）"), int(PageEngine::WebKit));
+    m_pageEngine->addItem(QStringLiteral("Chromium 内核（Qt WebEngine 6.4，安全更新止于 2022 年 12 月）"),
+                          int(PageEngine::Chromium));
+    m_pageEngine->setCurrentIndex(m_pageEngine->findData(int(BrowserSettings::pageEngine())));
+    engineLayout->addWidget(m_pageEngine);
+
     auto *favourites = new QGroupBox(QStringLiteral("收藏夹"));
     auto *favouritesLayout = new QVBoxLayout(favourites);
     favouritesLayout->addWidget(new QLabel(QStringLiteral("从其他浏览器或书签文件导入收藏，或把收藏导出为书签文件：")));
@@ -111,13 +123,14 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(search);
+    layout->addWidget(engine);
     layout->addWidget(favourites);
     layout->addStretch();
     layout->addWidget(buttons);
     // Enter means OK. Only a button that already belongs to the dialog can be its default; before
     // that, the dialog would pick the first button after the home-page field, "使用默认页".
     m_ok->setDefault(true);
-    resize(460, 400);
+    resize(460, 470);
 
     connect(m_useDefault, &QPushButton::clicked, m_homePage, &QLineEdit::clear);
     connect(m_useBlank, &QPushButton::clicked, this, [this] { m_homePage->setText(QStringLiteral("about:blank")); });
@@ -177,6 +190,7 @@ void InternetOptionsDialog::save()
         = common::ErrorPolicy::messageBox(QStringLiteral("Internet 选项"), common::MessageBox::Icon::Stop, [this] {
               BrowserSettings::setHomePage(m_homePage->text().trimmed());
               BrowserSettings::setSearchEngine(BrowserSettings::SearchEngine(m_searchEngine->currentData().toInt()));
+              BrowserSettings::setPageEngine(BrowserSettings::PageEngine(m_pageEngine->currentData().toInt()));
           });
     if (saved) {
         accept();

@@ -26,6 +26,7 @@ public:
     QPushButton *useDefault() const { return m_useDefault; }
     QPushButton *useBlank() const { return m_useBlank; }
     QComboBox *searchEngine() const { return m_searchEngine; }
+    QComboBox *pageEngine() const { return m_pageEngine; }
     QComboBox *importSource() const { return m_importSource; }
     QPushButton *importFavourites() const { return m_importFavourites; }
     QPushButton *exportFavourites() const { return m_exportFavourites; }
@@ -41,6 +42,7 @@ private:
     QPushButton *m_useDefault;
     QPushButton *m_useBlank;
     QComboBox *m_searchEngine;
+    QComboBox *m_pageEngine;
     QComboBox *m_importSource;
     QPushButton *m_importFavourites;
     QPushButton *m_exportFavourites;

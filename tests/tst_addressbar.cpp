@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
-#include <QWebEnginePage>
 
 #include <memory>
 
@@ -413,9 +412,9 @@ private slots:
         const QString firstAddress = m_window->URLtxt->text();
         typeAndGo(&second, "tb", "enter");
         QCOMPARE(second.URLtxt->text(), QString("http://www.taobao.com/"));
-        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(), QUrl("http://www.taobao.com/"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web), QUrl("http://www.taobao.com/"), 10000);
         QCOMPARE(m_window->URLtxt->text(), firstAddress);
-        QVERIFY(enginePage(m_window->Web)->requestedUrl() != QUrl("http://www.taobao.com/"));
+        QVERIFY(requestedAddress(m_window->Web) != QUrl("http://www.taobao.com/"));
     }
 };
 

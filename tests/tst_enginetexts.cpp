@@ -9,6 +9,7 @@
 
 #include "browser/controls/picturebox.h"
 #include "browser/window/form1.h"
+#include "platform/web/qtwebengine/qtwebengineview.h"
 #include "platform/web/webview.h"
 
 #include <QCheckBox>
@@ -140,8 +141,8 @@ QString pageText(platform::WebView *web)
 {
     QString text;
     bool done = false;
-    enginePage(web)->toPlainText([&](const QString &result) {
-        text = result;
+    web->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"), [&](const QVariant &result) {
+        text = result.toString();
         done = true;
     });
     (void)QTest::qWaitFor([&] { return done; }, 10000);
@@ -534,11 +535,14 @@ private slots:
 
     void engineSpeaksChineseWhateverTheSystemLanguage()
     {
-        // The page's context menu takes these actions' texts.
-        QWebEnginePage *page = enginePage(m_window->Web);
-        QCOMPARE(page->action(QWebEnginePage::Back)->text(), QString("后退"));
-        QCOMPARE(page->action(QWebEnginePage::Copy)->text(), QString("复制"));
-        QCOMPARE(page->action(QWebEnginePage::SelectAll)->text(), QString("全选"));
+        // On Chromium the page's context menu takes these actions' texts; on WebKit the browser
+        // names its menu's items itself.
+        if (!onWebKit(m_window->Web)) {
+            QWebEnginePage *page = static_cast<platform::QtWebEngineView *>(m_window->Web)->page();
+            QCOMPARE(page->action(QWebEnginePage::Back)->text(), QString("后退"));
+            QCOMPARE(page->action(QWebEnginePage::Copy)->text(), QString("复制"));
+            QCOMPARE(page->action(QWebEnginePage::SelectAll)->text(), QString("全选"));
+        }
 
         LocalServer server;
         server.serve("/page", "<title>page</title>");

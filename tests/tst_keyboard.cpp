@@ -5,6 +5,7 @@
 
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/requestrecorder.h"
 #include "support/testmain.h"
@@ -27,7 +28,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
 
 #include <memory>
 
@@ -297,10 +297,7 @@ private slots:
         // Full screen needs the user's own action on the page: a real click into it.
         evaluate(m_window->Web,
                  "document.addEventListener('click', () => document.getElementById('v').requestFullscreen())");
-        QWidget *page = m_window->Web->focusProxy() ? m_window->Web->focusProxy() : m_window->Web;
-        QTRY_VERIFY(page->focusProxy() || page->isVisible());
-        QWidget *target = page->focusProxy() ? page->focusProxy() : page;
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
+        clickInPage(m_window->Web, QPoint(20, 20));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.fullscreenElement !== null").toBool(), true, 20000);
         m_window->URLtxt->setFocus();

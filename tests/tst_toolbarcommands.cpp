@@ -15,17 +15,17 @@
 #include "platform/browsersettings.h"
 #include "platform/processstart.h"
 #include "platform/web/webview.h"
+#include "platform/web/webengine.h"
 #include "settingspanel/internetoptionsdialog.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
 
 #include <memory>
 
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(releases.size(), 2);
         QCOMPARE(clicks.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/2").toString(), 10000);
-        QCOMPARE(enginePage(m_window->Web)->history()->currentItemIndex(), 1);
+        QCOMPARE(historyIndex(m_window->Web), 1);
         // Had a second back been under way, forward would not lead to the last page.
         QTest::mouseClick(m_window->pictures.Rightml, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/3").toString(), 10000);
@@ -338,6 +338,34 @@ private slots:
         QCOMPARE(platform::BrowserSettings::homePage(), QString());
     }
 
+    void engineChosenInThePanelIsTheNextStartsEngine()
+    {
+        const QByteArray asked = qgetenv("LUNVALE_ENGINE");
+        qunsetenv("LUNVALE_ENGINE");
+        settingspanel::InternetOptionsDialog panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        // Nothing chosen yet: the engine that still gets security fixes, and the panel says why.
+        QVERIFY2(panel.pageEngine()->currentText().startsWith("WebKit（持续获得安全更新"),
+                 qPrintable(panel.pageEngine()->currentText()));
+        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎: WebKit"));
+        panel.pageEngine()->setFocus();
+        QTest::keyClick(panel.pageEngine(), Qt::Key_Down);
+        QVERIFY(panel.pageEngine()->currentText().contains("安全更新止于 2022 年 12 月"));
+        QTest::mouseClick(panel.ok(), Qt::LeftButton);
+        QCOMPARE(platform::BrowserSettings::pageEngine(), platform::BrowserSettings::PageEngine::Chromium);
+        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎: Chromium"));
+        // The environment wins over the settings, for one run.
+        qputenv("LUNVALE_ENGINE", "webkit");
+        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎: WebKit"));
+        platform::BrowserSettings::setPageEngine(platform::BrowserSettings::PageEngine::WebKit);
+        if (asked.isEmpty()) {
+            qunsetenv("LUNVALE_ENGINE");
+        } else {
+            qputenv("LUNVALE_ENGINE", asked);
+        }
+    }
+
     void enterInTheHomePageFieldSavesAndCloses()
     {
         settingspanel::InternetOptionsDialog panel;
@@ -367,13 +395,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         m_requests->clear();
         chooseFromMenu(second.pictures.Moreml, "Ybug");
-        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(),
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web),
                                   QUrl("http://www.velto.example/thread-17-1-1.html"), 10000);
         chooseFromMenu(second.pictures.Quorin, "Veltobbs");
-        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(),
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web),
                                   QUrl("http://www.velto.example/forum-velto-1.html"), 10000);
         chooseFromMenu(second.pictures.Quorin, "Toupiao");
-        QTRY_COMPARE_WITH_TIMEOUT(enginePage(second.Web)->requestedUrl(), QUrl("http://www.lunvale.example/"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web), QUrl("http://www.lunvale.example/"), 10000);
         QCOMPARE(m_window->Web->LocationURL(), server.url("/first").toString());
     }
 };

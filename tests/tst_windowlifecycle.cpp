@@ -16,8 +16,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <sys/stat.h>
 
@@ -32,16 +30,10 @@ bool loadAndWait(platform::WebView *web, const QUrl &url)
     return complete.wait(20000);
 }
 
-// The widget of the page that takes the user's mouse and keys.
-QWidget *pageInput(platform::WebView *web)
-{
-    return web->findChild<QWebEngineView *>()->focusProxy();
-}
-
 // A real click of the user's at the page's top left corner, where the tests' pages put their link.
 void clickInPage(platform::WebView *web, Qt::MouseButton button = Qt::LeftButton)
 {
-    QTest::mouseClick(pageInput(web), button, {}, QPoint(20, 20));
+    clickInPage(web, QPoint(20, 20), button);
 }
 
 browser::Form1 *otherWindowThan(browser::Form1 *first)
@@ -56,7 +48,7 @@ bool readyForInput(browser::Form1 *window)
     if (!QTest::qWaitForWindowExposed(window)) {
         return false;
     }
-    QSignalSpy painted(enginePage(window->Web), &QWebEnginePage::titleChanged);
+    QSignalSpy painted(window->Web, &platform::WebView::TitleChange);
     window->Web->runJavaScript(
         "requestAnimationFrame(() => requestAnimationFrame(() => { document.title += ' drawn'; }));");
     return painted.wait(20000);
@@ -190,7 +182,7 @@ private slots:
         Form1 *first = app.browser.openWindow();
         QVERIFY(loadAndWait(first->Web, server.url("/storm")));
         QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains("/sentinel"), 20000);
-        QCOMPARE(first->Web->LocationName(), QString("opened 0"));
+        QTRY_COMPARE(first->Web->LocationName(), QString("opened 0"));
 
         // A click of the user's after the storm opens its one window, so any window of the storm
         // would have come before it.
@@ -285,10 +277,13 @@ private slots:
         clickInPage(first->Web, Qt::RightButton);
         QMenu *menu = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()), 20000);
-        QAction *inNewWindow
-            = first->Web->findChild<QWebEngineView *>()->pageAction(QWebEnginePage::OpenLinkInNewWindow);
-        QVERIFY(menu->actions().contains(inNewWindow));
-        QCOMPARE(inNewWindow->text(), QString("在新窗口中打开链接"));
+        QAction *inNewWindow = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QString("在新窗口中打开链接")) {
+                inNewWindow = action;
+            }
+        }
+        QVERIFY(inNewWindow);
         // A browser without tabs offers no tab.
         for (const QAction *action : menu->actions()) {
             QVERIFY2(!action->text().contains("页签") && !action->text().contains("标签页"),
@@ -298,6 +293,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(otherWindowThan(first)->Web->LocationName(), QString("popup"), 20000);
         QCOMPARE(first->Web->LocationURL(), server.url("/menu").toString());
+    }
+
+    // A page whose process dies takes only its own window's page with it.
+    void deadPageProcessLeavesTheOtherWindowsAndTheProgram()
+    {
+        AppFolderFixture app;
+        LocalServer server;
+        server.serve("/one", "<title>one</title>");
+        server.serve("/two", "<title>two</title>");
+        Form1 *first = app.browser.openWindow();
+        Form1 *second = app.browser.openWindow();
+        QVERIFY(loadAndWait(first->Web, server.url("/one")));
+        QVERIFY(loadAndWait(second->Web, server.url("/two")));
+
+        killPageProcess(second->Web);
+        QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("无法打开此网页"), 20000);
+        QCOMPARE(second->Web->LocationURL(), server.url("/two").toString());
+        QCOMPARE(first->Web->LocationName(), QString("one"));
+        QVERIFY(loadAndWait(first->Web, server.url("/two")));
+        QTRY_COMPARE(first->Web->LocationName(), QString("two"));
+
+        // Refresh brings the page back.
+        const qsizetype asked = server.requests.count("/two");
+        second->Web->Refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("two"), 20000);
+        QCOMPARE(server.requests.count("/two"), asked + 1);
+        QCOMPARE(app.programEnds, 0);
+        QVERIFY(app.boxes.isEmpty());
     }
 
     void lastOfThreeClosesEndsTheProgram_data()

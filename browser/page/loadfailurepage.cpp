@@ -33,6 +33,8 @@ QString reason(const platform::LoadFailure &failure)
         return QStringLiteral("找不到该文件");
     case Reason::AccessDenied:
         return QStringLiteral("没有权限打开该文件");
+    case Reason::PageCrashed:
+        return QStringLiteral("显示此网页的进程意外退出了");
     case Reason::Other:
         break;
     }

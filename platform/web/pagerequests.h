@@ -61,6 +61,8 @@ struct LoadFailure
         Certificate,
         FileNotFound,
         AccessDenied,
+        // The process that showed the page ended; the browser and its other windows go on.
+        PageCrashed,
         Other
     };
     QUrl address;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -29,12 +30,16 @@ signals:
 // The engine the browser runs on.
 namespace WebEngines {
 
+// The engine is WebKit unless the settings or LUNVALE_ENGINE ("webkit" or "chromium") say otherwise.
 // Must run before the application object is made.
 void prepareApplication();
 // Must run after the application object is made and before any window is.
 void prepareWindows();
 
 std::unique_ptr<WebEngine> create();
+
+// Each engine's name and version, and which one the browser runs on, for --version.
+QString versions();
 
 } // namespace WebEngines
 

@@ -2,28 +2,35 @@
 
 #include <QList>
 #include <QMutex>
+#include <QObject>
 #include <QUrl>
-#include <QWebEngineUrlRequestInterceptor>
+
+#include <memory>
 
 namespace browser {
 class Browser;
 }
 
-// Sees every page request of the engine; requests that would leave this machine are recorded and
-// blocked, so tests observe what the browser asks for without any network.
-class RequestRecorder : public QWebEngineUrlRequestInterceptor
+// Sees every page the browser's engine is asked to load; requests that would leave this machine
+// are blocked, so tests observe what the browser asks for without any network.
+class RequestRecorder : public QObject
 {
 public:
     explicit RequestRecorder(browser::Browser &browser);
     ~RequestRecorder() override;
 
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
-
     QList<QUrl> pages() const;
     void clear();
 
+    // From the engine, on any thread.
+    void record(const QUrl &page);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    browser::Browser &m_browser;
+    struct Engine;
+    std::unique_ptr<Engine> m_engine;
     mutable QMutex m_mutex;
     QList<QUrl> m_pages;
 };

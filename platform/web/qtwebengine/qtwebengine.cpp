@@ -8,6 +8,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace platform {
 
@@ -53,6 +54,13 @@ void QtWebEngine::prepareApplication()
 void QtWebEngine::prepareWindows()
 {
     SceneGraphChoice::apply();
+}
+
+QString QtWebEngine::version()
+{
+    return QStringLiteral("Qt WebEngine %1: Chromium %2, security fixes up to Chromium %3")
+        .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion()),
+             QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()));
 }
 
 } // namespace platform

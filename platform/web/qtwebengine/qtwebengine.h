@@ -21,6 +21,8 @@ public:
     // Before the application object is made, and after it, before any window.
     static void prepareApplication();
     static void prepareWindows();
+    // The engine's versions, for --version.
+    static QString version();
 
 private:
     QWebEngineProfile *m_profile;

@@ -295,6 +295,12 @@ void QtWebEngineView::connectPage(QWebEnginePage *page)
             d->committed = true;
         }
     });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, page](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus) {
+                    emit LoadFailed({page->url(), LoadFailure::Reason::PageCrashed, 0});
+                }
+            });
     connect(page, &QWebEnginePage::titleChanged, this, &WebView::TitleChange);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &WebView::WindowClosing);
     connect(page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {

@@ -1,5 +1,7 @@
 #include "platform/web/qtwebengine/scenegraphchoice.h"
 
+#include "platform/web/graphicsdevice.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -9,10 +11,6 @@
 #include <utility>
 
 namespace platform::SceneGraphChoice {
-
-// Whether the kernel offers a graphics device. How to tell is each system's own: defined in the
-// file for the system the programs are built for.
-bool graphicsDevicePresent();
 
 namespace {
 

@@ -1,7 +1,9 @@
+#include "platform/web/graphicsdevice.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-namespace platform::SceneGraphChoice {
+namespace platform {
 
 // A device node of the kernel's graphics drivers.
 bool graphicsDevicePresent()
@@ -11,4 +13,4 @@ bool graphicsDevicePresent()
         || QFileInfo::exists(QStringLiteral("/dev/nvidia0"));
 }
 
-} // namespace platform::SceneGraphChoice
+} // namespace platform

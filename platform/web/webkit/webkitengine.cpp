@@ -1,0 +1,127 @@
+#include "platform/web/webkit/webkitengine.h"
+
+#include "platform/web/graphicsdevice.h"
+#include "platform/web/webkit/webkitdownload.h"
+#include "platform/web/webkit/webkitview.h"
+
+#include "common/applicationfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Last: its X headers define names that Qt's headers use.
+#include "platform/web/webkit/gtkheaders.h"
+
+namespace platform {
+
+namespace {
+
+QByteArray dataFolder(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location) + QStringLiteral("/webkit");
+    QDir().mkpath(folder);
+    return QFile::encodeName(folder);
+}
+
+} // namespace
+
+WebKitEngine::WebKitEngine(QObject *parent)
+    : WebEngine(parent)
+{
+    const QByteArray data = dataFolder(QStandardPaths::AppDataLocation);
+    const QByteArray cache = dataFolder(QStandardPaths::CacheLocation);
+    WebKitWebsiteDataManager *manager = webkit_website_data_manager_new(
+        "base-data-directory", data.constData(), "base-cache-directory", cache.constData(), nullptr);
+    m_context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+
+    // Pages run in their own processes, each shut in; the program's folder is readable there, for
+    // the start page and the bookmark files.
+    webkit_web_context_set_sandbox_enabled(m_context, TRUE);
+    const QByteArray programFolder = QFile::encodeName(common::ApplicationFolder::path());
+    webkit_web_context_add_path_to_sandbox(m_context, programFolder.constData(), TRUE);
+    webkit_web_context_set_process_model(m_context, WEBKIT_PROCESS_MODEL_MULTIPLE_SECONDARY_PROCESSES);
+
+    const QByteArray cookies = data + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(m_context),
+                                                 cookies.constData(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    const gchar *languages[] = {"zh-CN", "zh", nullptr};
+    webkit_web_context_set_preferred_languages(m_context, languages);
+    webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+
+    m_settings = webkit_settings_new();
+    // A page opens a window only in answer to the user's click or key; a script alone gets none.
+    webkit_settings_set_javascript_can_open_windows_automatically(m_settings, FALSE);
+    // A bookmark is a local page whose refresh line must reach its web address; a local page may not
+    // read the user's other local files.
+    webkit_settings_set_allow_file_access_from_file_urls(m_settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(m_settings, FALSE);
+    webkit_settings_set_enable_fullscreen(m_settings, TRUE);
+    webkit_settings_set_enable_developer_extras(m_settings, FALSE);
+    webkit_settings_set_default_charset(m_settings, "utf-8");
+    // Without a graphics device, compositing through OpenGL draws nothing or falls back slowly.
+    if (!graphicsDevicePresent()) {
+        webkit_settings_set_hardware_acceleration_policy(m_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+
+    g_signal_connect(m_context, "download-started", G_CALLBACK(+[](WebKitWebContext *, WebKitDownload *download,
+                                                                   gpointer engine) {
+                         new WebKitEngineDownload(download, static_cast<WebKitEngine *>(engine));
+                     }),
+                     this);
+}
+
+WebKitEngine::~WebKitEngine()
+{
+    g_object_unref(m_settings);
+    g_object_unref(m_context);
+}
+
+WebView *WebKitEngine::createView(QWidget *parent)
+{
+    return new WebKitView(*this, parent);
+}
+
+void WebKitEngine::prepareApplication()
+{
+    // The views are GTK widgets embedded by their X window: under Wayland both toolkits go through
+    // XWayland. What the user set for either wins.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    if (!qEnvironmentVariableIsSet("GDK_BACKEND")) {
+        qputenv("GDK_BACKEND", "x11");
+    }
+    // The engine draws by itself; Qt's windows need no OpenGL, whose X integration only costs memory.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+}
+
+void WebKitEngine::prepareWindows()
+{
+    // The engine's and GTK's own texts (form checks, print dialog) in the product's language.
+    qputenv("LANGUAGE", "zh_CN:zh");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fputs("无法启动网页引擎：GTK 连接不到 X 显示。\n", stderr);
+        std::exit(1);
+    }
+    // Qt and GTK share the X windows of the views: one may still speak of a window the other has just
+    // destroyed with its view. GTK would end the program on that error; it is harmless, so it is kept
+    // quiet for the program's life.
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+}
+
+QString WebKitEngine::version()
+{
+    return QStringLiteral("WebKitGTK %1.%2.%3")
+        .arg(webkit_get_major_version())
+        .arg(webkit_get_minor_version())
+        .arg(webkit_get_micro_version());
+}
+
+} // namespace platform

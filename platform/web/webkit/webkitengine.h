@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/web/webengine.h"
+
+#include <QString>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitSettings WebKitSettings;
+
+namespace platform {
+
+// The engine over WebKitGTK: one web context with its persistent data under the user's data folder,
+// and the settings every view shares. Its views are GTK widgets inside the Qt windows, on X11.
+class WebKitEngine : public WebEngine
+{
+    Q_OBJECT
+public:
+    explicit WebKitEngine(QObject *parent = nullptr);
+    ~WebKitEngine() override;
+
+    WebView *createView(QWidget *parent) override;
+
+    WebKitWebContext *context() const { return m_context; }
+    WebKitSettings *settings() const { return m_settings; }
+
+    // Before the application object is made, and after it, before any window.
+    static void prepareApplication();
+    static void prepareWindows();
+    // The engine's name and version, for --version.
+    static QString version();
+
+private:
+    WebKitWebContext *m_context = nullptr;
+    WebKitSettings *m_settings = nullptr;
+};
+
+} // namespace platform
