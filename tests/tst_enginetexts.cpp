@@ -77,6 +77,8 @@ protected:
         socket->setSocketDescriptor(descriptor);
         socket->setLocalCertificate(m_certificate);
         socket->setPrivateKey(m_key);
+        // A site's server: it does not ask the browser for a certificate of the user's.
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
         connect(socket, &QSslSocket::readyRead, this, [this, socket] {
             const QByteArray request = socket->peek(socket->bytesAvailable());
             if (!request.contains("\r\n\r\n")) {
@@ -481,7 +483,10 @@ private slots:
         load(address, "无法打开此网页");
         const QString text = pageText(m_window->Web);
         QVERIFY2(text.contains("原因：" + reason + "\n"), qPrintable(text));
-        QVERIFY2(text.contains(QRegularExpression("错误代码 -\\d+")), qPrintable(text));
+        // WebKit gives no number of its own for a redirect loop.
+        if (!(onWebKit(m_window->Web) && how == "redirect")) {
+            QVERIFY2(text.contains(QRegularExpression("错误代码 -?\\d+")), qPrintable(text));
+        }
     }
 
     // After a failed load, the commands that would show the page again ask the site again.

@@ -58,8 +58,9 @@ public:
 // The engine takes no input before it has painted the page, and a person sees the page before typing into it.
 void waitUntilPainted(platform::WebView *web)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(web, "performance.getEntriesByName('first-contentful-paint').length > 0").toBool(), 20000);
+    QSignalSpy painted(web, &platform::WebView::TitleChange);
+    web->runJavaScript("requestAnimationFrame(() => requestAnimationFrame(() => { document.title += ' '; }));");
+    QVERIFY(painted.wait(20000));
 }
 
 } // namespace
@@ -277,6 +278,61 @@ private slots:
         // The address changes when the page reports it, in the same step that would take the keyboard.
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Web->LocationURL().endsWith("#moved"), 20000);
         QVERIFY(m_window->URLtxt->hasFocus());
+    }
+
+    void keysThePageLeavesReachTheWindow_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Ctrl+L") << "ctrl+l"
+                                << "address";
+        QTest::newRow("F5") << "F5"
+                            << "reload";
+        QTest::newRow("Ctrl+F") << "ctrl+f"
+                                << "find";
+        QTest::newRow("Ctrl++ needs Shift on the keyboard") << "ctrl+plus"
+                                                            << "zoom";
+        QTest::newRow("Tab past the page's last field") << "Tab"
+                                                        << "leaves the page";
+    }
+
+    // Real key presses while a field of the page has the keyboard: what the page takes stays
+    // there, the window's shortcuts and Tab still work.
+    void keysThePageLeavesReachTheWindow()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, effect);
+        m_server->serve("/form", "<title>form</title><style>body{margin:0}</style>"
+                                 "<input id='field' style='width:300px;height:60px'>");
+        load(m_window, "/form", "form");
+        waitUntilPainted(m_window->Web);
+        clickInPage(m_window->Web, QPoint(30, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.activeElement.id").toString(), QString("field"),
+                                  20000);
+        pressKeysInPage(m_window->Web, {"a", "b"});
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.getElementById('field').value").toString(),
+                                  QString("ab"), 20000);
+        QVERIFY(!m_window->URLtxt->hasFocus());
+
+        const qsizetype asked = m_server->requests.count("/form");
+        pressKeysInPage(m_window->Web, {keys});
+        if (effect == "address") {
+            QTRY_VERIFY_WITH_TIMEOUT(m_window->URLtxt->hasFocus(), 20000);
+            QCOMPARE(m_window->URLtxt->selectedText(), m_server->url("/form").toString());
+        } else if (effect == "reload") {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requests.count("/form"), asked + 1, 20000);
+        } else if (effect == "find") {
+            browser::FindBox *box = m_window->shortcuts()->findBox();
+            QTRY_VERIFY_WITH_TIMEOUT(box->isVisible() && box->text->hasFocus(), 20000);
+        } else if (effect == "zoom") {
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->zoomFactor(), 1.1, 20000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() && !m_window->Web->isAncestorOf(QApplication::focusWidget())
+                                         && QApplication::focusWidget() != m_window->Web,
+                                     20000);
+        }
+        // None of the keys was typed into the page.
+        QCOMPARE(evaluate(m_window->Web, "document.getElementById('field').value").toString(), QString("ab"));
     }
 
     void mouseBackAndForwardButtons()

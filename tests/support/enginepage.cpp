@@ -94,7 +94,9 @@ void pressKeysInPage(platform::WebView *web, const QStringList &keys)
         // Qt's own events reach the engine's widget as the user's keys do.
         QWidget *input = web->findChild<QWebEngineView *>()->focusProxy();
         for (const QString &key : keys) {
-            const QKeySequence sequence(key.toLower() == u"tab" ? QStringLiteral("Tab") : key);
+            QString named = key;
+            named.replace(QStringLiteral("plus"), QStringLiteral("+"));
+            const QKeySequence sequence(named);
             QTest::keySequence(input, sequence);
         }
         return;

@@ -127,6 +127,12 @@ QVariant variantOf(JSCValue *value)
     return document.isArray() && !document.array().isEmpty() ? document.array().first().toVariant() : QVariant();
 }
 
+QUrl currentUri(WebKitWebView *web)
+{
+    const gchar *uri = webkit_web_view_get_uri(web);
+    return uri ? QUrl(QString::fromUtf8(uri)) : QUrl();
+}
+
 // The printer that writes a file, whatever its name in the user's language.
 GtkPrinter *filePrinter()
 {
@@ -161,6 +167,15 @@ struct WebKitView::Private
     bool focusOnCommit = false;
     bool committed = false;
     bool loadFailed = false;
+    // Between a load's start and its end, as the window hears of them.
+    bool loadReported = false;
+    // A load of the browser's own replaced one under way: the old one's end is no end for the window.
+    bool replacing = false;
+    bool loadCancelled = false;
+    // The address of the page shown: a load's address only once it commits, as WebKit's own
+    // address is the one asked for from the start.
+    QUrl shownAddress;
+    bool provisional = false;
     QUrl failedAddress;
     bool failurePageAsked = false;
     bool loadingFailurePage = false;
@@ -179,6 +194,24 @@ WebKitView::WebKitView(WebKitEngine &engine, QWidget *parent)
 {
     d->plug = gtk_plug_new(0);
     g_object_ref_sink(d->plug);
+    // Tab past the page's last field asks the plug for the next control, which only the Qt window has.
+    g_signal_connect(d->plug, "focus", G_CALLBACK(+[](GtkWidget *, GtkDirectionType direction, gpointer self) -> gboolean {
+                         if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) {
+                             return FALSE;
+                         }
+                         auto *view = static_cast<WebKitView *>(self);
+                         if (!view->d->container->hasFocus()) {
+                             return FALSE;
+                         }
+                         const Qt::Key key = direction == GTK_DIR_TAB_FORWARD ? Qt::Key_Tab : Qt::Key_Backtab;
+                         QPointer<QWidget> container(view->d->container);
+                         QTimer::singleShot(0, container, [container, key] {
+                             QKeyEvent tab(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                             QApplication::sendEvent(container, &tab);
+                         });
+                         return TRUE;
+                     }),
+                     this);
     auto *web = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "settings", engine.settings(), nullptr));
     attach(web);
@@ -254,8 +287,16 @@ void WebKitView::connectView(WebKitWebView *web)
 {
     g_signal_connect(web, "notify::estimated-load-progress", G_CALLBACK(+[](WebKitWebView *web, GParamSpec *, gpointer self) {
                          auto *view = static_cast<WebKitView *>(self);
-                         if (webkit_web_view_is_loading(web)) {
+                         if (webkit_web_view_is_loading(web) && view->d->loadReported) {
                              emit view->ProgressChange(int(webkit_web_view_get_estimated_load_progress(web) * 100), 100);
+                         }
+                     }),
+                     this);
+    g_signal_connect(web, "notify::uri", G_CALLBACK(+[](WebKitWebView *web, GParamSpec *, gpointer self) {
+                         // A script's move within the page (a fragment, its history) loads nothing.
+                         auto *view = static_cast<WebKitView *>(self);
+                         if (!view->d->provisional && !webkit_web_view_is_loading(web)) {
+                             view->d->shownAddress = currentUri(web);
                          }
                      }),
                      this);
@@ -311,6 +352,16 @@ void WebKitView::connectView(WebKitWebView *web)
                      }),
                      this);
     g_signal_connect(web, "authenticate", G_CALLBACK(+[](WebKitWebView *, WebKitAuthenticationRequest *raised, gpointer self) -> gboolean {
+                         switch (webkit_authentication_request_get_scheme(raised)) {
+                         case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+                         case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
+                         case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED:
+                             // No user name and password to ask for: go on without a certificate of the user's.
+                             webkit_authentication_request_authenticate(raised, nullptr);
+                             return TRUE;
+                         default:
+                             break;
+                         }
                          auto *view = static_cast<WebKitView *>(self);
                          SignIn request;
                          request.host = QString::fromUtf8(webkit_authentication_request_get_host(raised));
@@ -457,7 +508,10 @@ void WebKitView::loadChanged(int event)
 {
     switch (WebKitLoadEvent(event)) {
     case WEBKIT_LOAD_STARTED:
+        d->provisional = true;
         d->loadFailed = false;
+        d->loadCancelled = false;
+        d->loadReported = true;
         d->loadingFailurePage = std::exchange(d->failurePageAsked, false);
         if (!d->loadingFailurePage) {
             d->failedAddress.clear();
@@ -468,12 +522,22 @@ void WebKitView::loadChanged(int event)
     case WEBKIT_LOAD_REDIRECTED:
         break;
     case WEBKIT_LOAD_COMMITTED:
+        d->provisional = false;
+        d->shownAddress = currentUri(d->web);
         if (d->focusOnCommit) {
             d->container->setFocus(Qt::OtherFocusReason);
             d->committed = true;
         }
         break;
     case WEBKIT_LOAD_FINISHED: {
+        if (std::exchange(d->replacing, false) && d->loadCancelled) {
+            return;
+        }
+        d->loadReported = false;
+        d->provisional = false;
+        if (!d->loadFailed) {
+            d->shownAddress = currentUri(d->web);
+        }
         const QWidget *focused = QApplication::focusWidget();
         if (d->focusOnCommit && (!d->committed || !focused || focused == d->container)) {
             d->container->setFocus(Qt::OtherFocusReason);
@@ -494,6 +558,7 @@ bool WebKitView::loadFailed(const char *uri, const void *raised)
 {
     const auto *error = static_cast<const GError *>(raised);
     d->loadFailed = true;
+    d->loadCancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
     // Stopped by the user, replaced by another load, or turned into a download: nothing failed.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
         || g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
@@ -544,8 +609,16 @@ bool WebKitView::eventFilter(QObject *watched, QEvent *event)
     return WebView::eventFilter(watched, event);
 }
 
+void WebKitView::replaceLoad()
+{
+    d->replacing = webkit_web_view_is_loading(d->web);
+    // WebKit names the new address at once; the page shown is still the old one.
+    d->provisional = true;
+}
+
 void WebKitView::load(const QUrl &address)
 {
+    replaceLoad();
     const QByteArray uri = address.toEncoded();
     webkit_web_view_load_uri(d->web, uri.constData());
 }
@@ -555,6 +628,7 @@ bool WebKitView::back()
     if (!webkit_web_view_can_go_back(d->web)) {
         return false;
     }
+    replaceLoad();
     webkit_web_view_go_back(d->web);
     return true;
 }
@@ -564,6 +638,7 @@ bool WebKitView::forward()
     if (!webkit_web_view_can_go_forward(d->web)) {
         return false;
     }
+    replaceLoad();
     webkit_web_view_go_forward(d->web);
     return true;
 }
@@ -581,6 +656,7 @@ void WebKitView::reload()
         load(d->failedAddress);
         return;
     }
+    replaceLoad();
     webkit_web_view_reload(d->web);
 }
 
@@ -596,8 +672,7 @@ QString WebKitView::title() const
 
 QUrl WebKitView::url() const
 {
-    const gchar *uri = webkit_web_view_get_uri(d->web);
-    return uri ? QUrl(QString::fromUtf8(uri)) : QUrl();
+    return d->shownAddress;
 }
 
 void WebKitView::focusPageWhenNavigationCommits()
@@ -713,6 +788,7 @@ void WebKitView::showFailurePage(const QString &html, const QUrl &failedAddress)
     d->failurePageAsked = true;
     const QByteArray content = html.toUtf8();
     const QByteArray address = failedAddress.toEncoded();
+    replaceLoad();
     webkit_web_view_load_alternate_html(d->web, content.constData(), address.constData(), nullptr);
 }
 

@@ -53,6 +53,7 @@ protected:
 
 private:
     void attach(WebKitWebView *web);
+    void replaceLoad();
     void connectView(WebKitWebView *web);
     void loadChanged(int event);
     bool loadFailed(const char *uri, const void *error);
