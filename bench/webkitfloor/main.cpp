@@ -62,16 +62,16 @@ public:
         m_plug = gtk_plug_new(0);
         g_object_ref_sink(m_plug);
         // A window opened by a page shares its opener's page process, as the page expects.
-        auto *web = opener ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", engine.settings, nullptr)
-                           : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings",
-                                          engine.settings, nullptr);
+        auto *web = opener
+            ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", engine.settings, nullptr)
+            : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context, "settings", engine.settings, nullptr);
         m_web = WEBKIT_WEB_VIEW(g_object_ref_sink(web));
         gtk_container_add(GTK_CONTAINER(m_plug), GTK_WIDGET(m_web));
         g_signal_connect(m_web, "create", G_CALLBACK(create), this);
         gtk_widget_realize(m_plug);
 
-        QWidget *container =
-            QWidget::createWindowContainer(QWindow::fromWinId(WId(gtk_plug_get_id(GTK_PLUG(m_plug)))), this);
+        QWidget *container
+            = QWidget::createWindowContainer(QWindow::fromWinId(WId(gtk_plug_get_id(GTK_PLUG(m_plug)))), this);
         container->setFocusPolicy(Qt::StrongFocus);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -89,10 +89,7 @@ public:
         g_object_unref(m_plug);
     }
 
-    void load(const QUrl &address)
-    {
-        webkit_web_view_load_uri(m_web, address.toEncoded().constData());
-    }
+    void load(const QUrl &address) { webkit_web_view_load_uri(m_web, address.toEncoded().constData()); }
 
 private:
     // A script alone gets no window: only the user's click or key opens one, as in the browser.
