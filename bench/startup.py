@@ -130,6 +130,9 @@ def largest_window(pid):
         shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                                capture_output=True, text=True).stdout
         geometry = dict(line.split("=") for line in shell.split() if "=" in line)
+        if "WIDTH" not in geometry:
+            # Gone between the search and this question, as the browser's splash may be.
+            continue
         area = int(geometry["WIDTH"]) * int(geometry["HEIGHT"])
         if best is None or area > best[0]:
             best = (area, int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
