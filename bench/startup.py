@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Start-up, memory and new-window figures of the browser beside the two engine floors.
+"""Start-up, memory and new-window figures of the browser on each web engine, beside that engine's floors.
 
-Each run starts one program with a fresh settings, data and cache folder, and a home page served
-here on 127.0.0.1 that reports its load event back. The programs take turns, run after run, so
-that a slow patch of the machine falls on all of them alike; the first round is a warm-up. The page
-reports its own area too: the floors' windows are sized so that their page area is the browser's,
-which the browser's warm-up run reports first.
+The browser runs on each engine in turn (LUNVALE_ENGINE), and each engine has floors of its own:
+bare programs of ours showing one web view with that engine. Each run starts one program with a
+fresh settings, data and cache folder, and a home page served here on 127.0.0.1 that reports its
+load event back. The programs take turns, run after run, so that a slow patch of the machine falls
+on all of them alike; the first round is a warm-up. The page reports its own area too: the floors'
+windows are sized so that their page area is the browser's on the same engine, which that browser's
+warm-up run reports first.
 
 Usage: startup.py BUILD_DIR [RUNS]     (needs DISPLAY, xdotool, and root for the memory figures)
 """
@@ -36,6 +38,7 @@ addEventListener('load', () => {
 });
 document.addEventListener('click', (event) => {
     report('click', performance.timeOrigin + event.timeStamp);
+    report('handled', Date.now());
     window.open('/second.html?run=' + run);
 });
 </script></body></html>
@@ -127,6 +130,9 @@ def largest_window(pid):
         shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                                capture_output=True, text=True).stdout
         geometry = dict(line.split("=") for line in shell.split() if "=" in line)
+        if "WIDTH" not in geometry:
+            # Gone between the search and this question, as the browser's splash may be.
+            continue
         area = int(geometry["WIDTH"]) * int(geometry["HEIGHT"])
         if best is None or area > best[0]:
             best = (area, int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
@@ -137,17 +143,21 @@ def largest_window(pid):
 
 
 class Program:
-    def __init__(self, name, command, uses_settings_store):
+    def __init__(self, name, command, uses_settings_store, environment=None, click_stamp="click"):
         self.name = name
         self.command = command
         self.uses_settings_store = uses_settings_store
+        self.environment = environment or {}
+        # Which report times the click: the click event's own time stamp, or ("handled") the moment
+        # the page's handler ran, for an engine whose input time stamps are off the page's clock.
+        self.click_stamp = click_stamp
         self.figures = {"start": [], "memory": [], "anonymous": [], "new_window": [], "window_memory": []}
         self.areas = set()
 
 
 def measure(program, run, home, tools):
     folder = tempfile.mkdtemp(prefix="lunvale-bench-")
-    env = dict(os.environ)
+    env = dict(os.environ, **program.environment)
     for variable, name in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"),
                            ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
         env[variable] = os.path.join(folder, name)
@@ -175,7 +185,7 @@ def measure(program, run, home, tools):
         one = footprint(tools.footprint, process.pid)
         x, y = largest_window(process.pid)
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
-        clicked = tools.reports.wait(str(run), "click", 20)
+        clicked = tools.reports.wait(str(run), program.click_stamp, 20)
         second = tools.reports.wait(str(run), "second", 60)
         program.areas.add(tools.reports.areas.get(str(run), "?"))
         time.sleep(2)
@@ -203,8 +213,18 @@ def summary(values):
     return min(values), statistics.median(values), max(values)
 
 
-def table(programs, runs):
-    floors, browser = programs[:2], programs[2]
+class Engine:
+    """The browser on one engine, and that engine's floors."""
+
+    def __init__(self, name, title, browser, floors):
+        self.name = name
+        self.title = title
+        self.browser = browser
+        self.floors = floors
+
+
+def table(floors, browser, runs):
+    programs = floors + [browser]
     # (figure, title, target, whether the target is a multiple of the better floor or a plain bound)
     rows = [("start", "Cold start to home page loaded (ms)", 1.05, "floor"),
             ("memory", "Memory of the process tree, 2 s after load (MiB)", 1.00, "floor"),
@@ -223,13 +243,13 @@ def table(programs, runs):
             figures = summary(program.figures[key])
             medians.append(figures and figures[1])
             cells.append("n/a" if figures is None else " / ".join(f"{value:.0f}" for value in figures))
-        ratios = ["n/a" if not medians[2] or not median else f"{medians[2] / median:.2f}"
-                  for median in medians[:2]]
+        ours = medians[-1]
+        ratios = ["n/a" if not ours or not median else f"{ours / median:.2f}" for median in medians[:-1]]
         verdict = ""
         if kind == "floor" and all(medians):
-            verdict = f"≤ {target:.2f} × best floor: " + ("met" if medians[2] <= target * min(medians[:2]) else "missed")
-        elif kind == "bound" and medians[2] is not None:
-            verdict = f"≤ {target} MiB: " + ("met" if medians[2] <= target else "missed")
+            verdict = f"≤ {target:.2f} × best floor: " + ("met" if ours <= target * min(medians[:-1]) else "missed")
+        elif kind == "bound" and ours is not None:
+            verdict = f"≤ {target} MiB: " + ("met" if ours <= target else "missed")
         lines.append(f"| {title} | " + " | ".join(cells) + " | " + " | ".join(ratios) + f" | {verdict} |")
     return "\n".join(lines)
 
@@ -246,32 +266,41 @@ def main():
     # The browser runs from a copy of its application folder, so that nothing it writes lands in the build.
     application = tempfile.mkdtemp(prefix="lunvale-bench-app-")
     shutil.copytree(os.path.join(build, "app"), application, dirs_exist_ok=True, symlinks=True)
+    browser = os.path.join(application, "Quorincom")
     floor = os.path.join(build, "bench", "lunvale-floor")
-    programs = [Program("floor, OpenGL", [floor], False),
-                Program("floor, software", [floor, "--software"], False),
-                Program("Quorincom", [os.path.join(application, "Quorincom")], True)]
+    # WebKitGTK stamps X input events seconds ahead of the page's own clock (by an amount that
+    # differs from run to run), so on it the click is timed when the page's handler runs.
+    engines = [Engine("webkit", "WebKitGTK (`LUNVALE_ENGINE=webkit`, the default)",
+                      Program("Quorincom", [browser], True, {"LUNVALE_ENGINE": "webkit"}, "handled"),
+                      [Program("WebKit floor", [os.path.join(build, "bench", "lunvale-webkit-floor")], False,
+                               click_stamp="handled")]),
+               Engine("chromium", "Qt WebEngine (`LUNVALE_ENGINE=chromium`)",
+                      Program("Quorincom", [browser], True, {"LUNVALE_ENGINE": "chromium"}),
+                      [Program("floor, OpenGL", [floor], False),
+                       Program("floor, software", [floor, "--software"], False)])]
     try:
         run = 0
         for round_number in range(runs + 1):
-            # The browser warms up first: its page area sizes the floors' windows.
-            order = programs[2:] + programs[:2] if round_number == 0 else programs
-            for program in order:
-                run += 1
-                figures = measure(program, run, home, tools)
-                print(f"round {round_number} {program.name}: " + ", ".join(
-                    f"{key} {value:.0f}" for key, value in figures.items() if value is not None),
-                    file=sys.stderr, flush=True)
-                if round_number > 0:
-                    for key, value in figures.items():
-                        program.figures[key].append(value)
-                elif program is programs[2]:
-                    area = tools.reports.areas[str(run)]
-                    for floor_program in programs[:2]:
-                        floor_program.command += ["--size", area]
+            for engine in engines:
+                # The browser warms up first: its page area sizes its engine's floors' windows.
+                order = [engine.browser] + engine.floors if round_number == 0 else engine.floors + [engine.browser]
+                for program in order:
+                    run += 1
+                    figures = measure(program, run, home, tools)
+                    print(f"round {round_number}, {engine.name}, {program.name}: " + ", ".join(
+                        f"{key} {value:.0f}" for key, value in figures.items() if value is not None),
+                        file=sys.stderr, flush=True)
+                    if round_number > 0:
+                        for key, value in figures.items():
+                            program.figures[key].append(value)
+                    elif program is engine.browser:
+                        area = tools.reports.areas[str(run)]
+                        for floor_program in engine.floors:
+                            floor_program.command += ["--size", area]
     finally:
         shutil.rmtree(application, ignore_errors=True)
         server.shutdown()
-    print(table(programs, runs))
+    print("\n\n".join(f"#### {engine.title}\n\n" + table(engine.floors, engine.browser, runs) for engine in engines))
 
 
 if __name__ == "__main__":
