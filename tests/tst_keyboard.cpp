@@ -161,7 +161,7 @@ private slots:
             press(keys);
             if (onWebKit(web)) {
                 QEXPECT_FAIL("", "WebKit does not stop a load whose server took the connection and never answers",
-                              Abort);
+                             Abort);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!web->isLoading(), 20000);
         } else if (effect == "back") {
@@ -306,8 +306,9 @@ private slots:
     {
         QFETCH(QString, keys);
         QFETCH(QString, effect);
-        m_server->serve("/form", "<title>form</title><style>body{margin:0}</style>"
-                                 "<input id='field' style='width:300px;height:60px'>");
+        m_server->serve("/form",
+                        "<title>form</title><style>body{margin:0}</style>"
+                        "<input id='field' style='width:300px;height:60px'>");
         load(m_window, "/form", "form");
         waitUntilPainted(m_window->Web);
         clickInPage(m_window->Web, QPoint(30, 30));
@@ -331,7 +332,8 @@ private slots:
         } else if (effect == "zoom") {
             QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->zoomFactor(), 1.1, 20000);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() && !m_window->Web->isAncestorOf(QApplication::focusWidget())
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget()
+                                         && !m_window->Web->isAncestorOf(QApplication::focusWidget())
                                          && QApplication::focusWidget() != m_window->Web,
                                      20000);
         }

@@ -14,8 +14,8 @@
 #include "common/applicationfolder.h"
 #include "platform/browsersettings.h"
 #include "platform/processstart.h"
-#include "platform/web/webview.h"
 #include "platform/web/webengine.h"
+#include "platform/web/webview.h"
 #include "settingspanel/internetoptionsdialog.h"
 
 #include <QAction>
@@ -395,11 +395,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         m_requests->clear();
         chooseFromMenu(second.pictures.Moreml, "Ybug");
-        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web),
-                                  QUrl("http://www.velto.example/thread-17-1-1.html"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web), QUrl("http://www.velto.example/thread-17-1-1.html"),
+                                  10000);
         chooseFromMenu(second.pictures.Quorin, "Veltobbs");
-        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web),
-                                  QUrl("http://www.velto.example/forum-velto-1.html"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web), QUrl("http://www.velto.example/forum-velto-1.html"),
+                                  10000);
         chooseFromMenu(second.pictures.Quorin, "Toupiao");
         QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(second.Web), QUrl("http://www.lunvale.example/"), 10000);
         QCOMPARE(m_window->Web->LocationURL(), server.url("/first").toString());

@@ -51,8 +51,8 @@ std::unique_ptr<WebEngine> create()
 
 QString versions()
 {
-    const QString inUse = chosen() == BrowserSettings::PageEngine::WebKit ? QStringLiteral("WebKit")
-                                                                           : QStringLiteral("Chromium");
+    const QString inUse
+        = chosen() == BrowserSettings::PageEngine::WebKit ? QStringLiteral("WebKit") : QStringLiteral("Chromium");
     return QStringLiteral("%1\n%2\n%3: %4\n")
         .arg(WebKitEngine::version(), QtWebEngine::version(), QStringLiteral("使用中的网页引擎"), inUse);
 }

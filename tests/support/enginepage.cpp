@@ -82,10 +82,10 @@ void clickInPage(platform::WebView *web, QPoint at, Qt::MouseButton button)
     QTest::qWait(50);
     const QPoint onScreen = web->mapToGlobal(at);
     const QString number = button == Qt::RightButton ? QStringLiteral("3")
-        : button == Qt::MiddleButton                  ? QStringLiteral("2")
-                                                      : QStringLiteral("1");
-    xdotool({QStringLiteral("mousemove"), QString::number(onScreen.x()),
-             QString::number(onScreen.y()), QStringLiteral("click"), number});
+        : button == Qt::MiddleButton                 ? QStringLiteral("2")
+                                                     : QStringLiteral("1");
+    xdotool({QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y()),
+             QStringLiteral("click"), number});
 }
 
 void pressKeysInPage(platform::WebView *web, const QStringList &keys)

@@ -101,7 +101,8 @@ bool RequestRecorder::eventFilter(QObject *watched, QEvent *event)
         WebKitWebView *web = view->gtkView();
         if (!m_engine->watched.contains(web)) {
             m_engine->watched.append(WEBKIT_WEB_VIEW(g_object_ref(web)));
-            g_signal_connect(web, "load-changed", G_CALLBACK(+[](WebKitWebView *web, WebKitLoadEvent load, gpointer self) {
+            g_signal_connect(web, "load-changed",
+                             G_CALLBACK(+[](WebKitWebView *web, WebKitLoadEvent load, gpointer self) {
                                  if (load == WEBKIT_LOAD_STARTED || load == WEBKIT_LOAD_REDIRECTED) {
                                      const QUrl page(QString::fromUtf8(webkit_web_view_get_uri(web)));
                                      if (isRequest(page)) {

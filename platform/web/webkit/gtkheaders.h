@@ -1,12 +1,12 @@
 #pragma once
 
-// Included after every Qt header. GLib's headers name struct members "signals", which Qt's keyword macro would turn into an access
-// specifier: they are read with the macro put aside.
+// Included after every Qt header. GLib's headers name struct members "signals", which Qt's keyword macro would turn
+// into an access specifier: they are read with the macro put aside.
 #pragma push_macro("signals")
 #undef signals
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtkx.h>
 #include <webkit2/webkit2.h>
 #pragma pop_macro("signals")

@@ -81,9 +81,8 @@ std::function<void()> commandFor(WebKitView &view, WebKitContextMenuAction actio
     const QUrl link = urlOf(webkit_hit_test_result_get_link_uri(place));
     const QUrl image = urlOf(webkit_hit_test_result_get_image_uri(place));
     const QUrl media = urlOf(webkit_hit_test_result_get_media_uri(place));
-    const auto copy = [](const QUrl &address) {
-        return [address] { QGuiApplication::clipboard()->setText(address.toString()); };
-    };
+    const auto copy
+        = [](const QUrl &address) { return [address] { QGuiApplication::clipboard()->setText(address.toString()); }; };
     switch (action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
         return [target, link] { target->goTo(link); };

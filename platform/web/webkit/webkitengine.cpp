@@ -47,8 +47,8 @@ WebKitEngine::WebKitEngine(QObject *parent)
     webkit_web_context_set_process_model(m_context, WEBKIT_PROCESS_MODEL_MULTIPLE_SECONDARY_PROCESSES);
 
     const QByteArray cookies = data + "/cookies.sqlite";
-    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(m_context),
-                                                 cookies.constData(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(m_context), cookies.constData(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     const gchar *languages[] = {"zh-CN", "zh", nullptr};
     webkit_web_context_set_preferred_languages(m_context, languages);
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
@@ -68,8 +68,8 @@ WebKitEngine::WebKitEngine(QObject *parent)
         webkit_settings_set_hardware_acceleration_policy(m_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
 
-    g_signal_connect(m_context, "download-started", G_CALLBACK(+[](WebKitWebContext *, WebKitDownload *download,
-                                                                   gpointer engine) {
+    g_signal_connect(m_context, "download-started",
+                     G_CALLBACK(+[](WebKitWebContext *, WebKitDownload *download, gpointer engine) {
                          new WebKitEngineDownload(download, static_cast<WebKitEngine *>(engine));
                      }),
                      this);

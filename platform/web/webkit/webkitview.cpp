@@ -23,8 +23,7 @@
 
 // Qt's own way of offering a key to the shortcuts of the focused window, as its key events do.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(), bool autorep = false,
-                                               ushort count = 1);
+                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
 
 namespace platform {
 
@@ -106,8 +105,7 @@ QByteArray fingerprintOf(GTlsCertificate *certificate)
         return {};
     }
     const QByteArray digest = QCryptographicHash::hash(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(der->data), int(der->len)),
-        QCryptographicHash::Sha256);
+        QByteArray::fromRawData(reinterpret_cast<const char *>(der->data), int(der->len)), QCryptographicHash::Sha256);
     g_byte_array_unref(der);
     return digest;
 }
@@ -195,23 +193,24 @@ WebKitView::WebKitView(WebKitEngine &engine, QWidget *parent)
     d->plug = gtk_plug_new(0);
     g_object_ref_sink(d->plug);
     // Tab past the page's last field asks the plug for the next control, which only the Qt window has.
-    g_signal_connect(d->plug, "focus", G_CALLBACK(+[](GtkWidget *, GtkDirectionType direction, gpointer self) -> gboolean {
-                         if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) {
-                             return FALSE;
-                         }
-                         auto *view = static_cast<WebKitView *>(self);
-                         if (!view->d->container->hasFocus()) {
-                             return FALSE;
-                         }
-                         const Qt::Key key = direction == GTK_DIR_TAB_FORWARD ? Qt::Key_Tab : Qt::Key_Backtab;
-                         QPointer<QWidget> container(view->d->container);
-                         QTimer::singleShot(0, container, [container, key] {
-                             QKeyEvent tab(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-                             QApplication::sendEvent(container, &tab);
-                         });
-                         return TRUE;
-                     }),
-                     this);
+    g_signal_connect(
+        d->plug, "focus", G_CALLBACK(+[](GtkWidget *, GtkDirectionType direction, gpointer self) -> gboolean {
+            if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) {
+                return FALSE;
+            }
+            auto *view = static_cast<WebKitView *>(self);
+            if (!view->d->container->hasFocus()) {
+                return FALSE;
+            }
+            const Qt::Key key = direction == GTK_DIR_TAB_FORWARD ? Qt::Key_Tab : Qt::Key_Backtab;
+            QPointer<QWidget> container(view->d->container);
+            QTimer::singleShot(0, container, [container, key] {
+                QKeyEvent tab(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QApplication::sendEvent(container, &tab);
+            });
+            return TRUE;
+        }),
+        this);
     auto *web = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "settings", engine.settings(), nullptr));
     attach(web);
@@ -262,8 +261,8 @@ void WebKitView::attach(WebKitWebView *web)
 
 GtkWidget *WebKitView::viewForOpener(WebKitWebView *opener)
 {
-    auto *web = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
-                                             d->engine.settings(), nullptr));
+    auto *web = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", d->engine.settings(), nullptr));
     attach(web);
     return GTK_WIDGET(web);
 }
@@ -285,13 +284,14 @@ WebKitWebView *WebKitView::gtkView() const
 
 void WebKitView::connectView(WebKitWebView *web)
 {
-    g_signal_connect(web, "notify::estimated-load-progress", G_CALLBACK(+[](WebKitWebView *web, GParamSpec *, gpointer self) {
-                         auto *view = static_cast<WebKitView *>(self);
-                         if (webkit_web_view_is_loading(web) && view->d->loadReported) {
-                             emit view->ProgressChange(int(webkit_web_view_get_estimated_load_progress(web) * 100), 100);
-                         }
-                     }),
-                     this);
+    g_signal_connect(
+        web, "notify::estimated-load-progress", G_CALLBACK(+[](WebKitWebView *web, GParamSpec *, gpointer self) {
+            auto *view = static_cast<WebKitView *>(self);
+            if (webkit_web_view_is_loading(web) && view->d->loadReported) {
+                emit view->ProgressChange(int(webkit_web_view_get_estimated_load_progress(web) * 100), 100);
+            }
+        }),
+        this);
     g_signal_connect(web, "notify::uri", G_CALLBACK(+[](WebKitWebView *web, GParamSpec *, gpointer self) {
                          // A script's move within the page (a fragment, its history) loads nothing.
                          auto *view = static_cast<WebKitView *>(self);
@@ -309,11 +309,12 @@ void WebKitView::connectView(WebKitWebView *web)
                          static_cast<WebKitView *>(self)->loadChanged(int(event));
                      }),
                      this);
-    g_signal_connect(web, "load-failed",
-                     G_CALLBACK(+[](WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error, gpointer self) -> gboolean {
-                         return static_cast<WebKitView *>(self)->loadFailed(uri, error);
-                     }),
-                     this);
+    g_signal_connect(
+        web, "load-failed",
+        G_CALLBACK(+[](WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error, gpointer self) -> gboolean {
+            return static_cast<WebKitView *>(self)->loadFailed(uri, error);
+        }),
+        this);
     g_signal_connect(web, "load-failed-with-tls-errors",
                      G_CALLBACK(+[](WebKitWebView *, gchar *uri, GTlsCertificate *certificate,
                                     GTlsCertificateFlags flags, gpointer self) -> gboolean {
@@ -321,7 +322,8 @@ void WebKitView::connectView(WebKitWebView *web)
                          return TRUE;
                      }),
                      this);
-    g_signal_connect(web, "script-dialog", G_CALLBACK(+[](WebKitWebView *web, WebKitScriptDialog *raised, gpointer self) -> gboolean {
+    g_signal_connect(web, "script-dialog",
+                     G_CALLBACK(+[](WebKitWebView *web, WebKitScriptDialog *raised, gpointer self) -> gboolean {
                          auto *view = static_cast<WebKitView *>(self);
                          ScriptDialog dialog;
                          switch (webkit_script_dialog_get_dialog_type(raised)) {
@@ -330,7 +332,8 @@ void WebKitView::connectView(WebKitWebView *web)
                              break;
                          case WEBKIT_SCRIPT_DIALOG_PROMPT:
                              dialog.kind = ScriptDialog::Kind::Prompt;
-                             dialog.defaultText = QString::fromUtf8(webkit_script_dialog_prompt_get_default_text(raised));
+                             dialog.defaultText
+                                 = QString::fromUtf8(webkit_script_dialog_prompt_get_default_text(raised));
                              break;
                          default:
                              dialog.kind = ScriptDialog::Kind::Confirm;
@@ -351,7 +354,8 @@ void WebKitView::connectView(WebKitWebView *web)
                          return TRUE;
                      }),
                      this);
-    g_signal_connect(web, "authenticate", G_CALLBACK(+[](WebKitWebView *, WebKitAuthenticationRequest *raised, gpointer self) -> gboolean {
+    g_signal_connect(web, "authenticate",
+                     G_CALLBACK(+[](WebKitWebView *, WebKitAuthenticationRequest *raised, gpointer self) -> gboolean {
                          switch (webkit_authentication_request_get_scheme(raised)) {
                          case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
                          case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED:
@@ -373,14 +377,15 @@ void WebKitView::connectView(WebKitWebView *web)
                          }
                          const QByteArray user = request.user.toUtf8();
                          const QByteArray password = request.password.toUtf8();
-                         WebKitCredential *credential = webkit_credential_new(user.constData(), password.constData(),
-                                                                              WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+                         WebKitCredential *credential = webkit_credential_new(
+                             user.constData(), password.constData(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
                          webkit_authentication_request_authenticate(raised, credential);
                          webkit_credential_free(credential);
                          return TRUE;
                      }),
                      this);
-    g_signal_connect(web, "create", G_CALLBACK(+[](WebKitWebView *web, WebKitNavigationAction *action, gpointer self) -> GtkWidget * {
+    g_signal_connect(web, "create",
+                     G_CALLBACK(+[](WebKitWebView *web, WebKitNavigationAction *action, gpointer self) -> GtkWidget * {
                          // A script alone gets no window: only the user's click or key opens one.
                          if (!webkit_navigation_action_is_user_gesture(action)) {
                              return nullptr;
@@ -393,7 +398,9 @@ void WebKitView::connectView(WebKitWebView *web)
                          return cancel || !opened ? nullptr : opened->viewForOpener(web);
                      }),
                      this);
-    g_signal_connect(web, "decide-policy", G_CALLBACK(+[](WebKitWebView *, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type, gpointer) -> gboolean {
+    g_signal_connect(web, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView *, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type,
+                                    gpointer) -> gboolean {
                          if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
                              return FALSE;
                          }
@@ -403,7 +410,8 @@ void WebKitView::connectView(WebKitWebView *web)
                          }
                          SoupMessageHeaders *headers = webkit_uri_response_get_http_headers(
                              webkit_response_policy_decision_get_response(response));
-                         const char *disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+                         const char *disposition
+                             = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
                          const bool attachment = disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
                          // What the page cannot show, or the site offers as a file, is saved.
                          if (attachment || !webkit_response_policy_decision_is_mime_type_supported(response)) {
@@ -427,22 +435,27 @@ void WebKitView::connectView(WebKitWebView *web)
                          return FALSE;
                      }),
                      this);
-    g_signal_connect(web, "web-process-terminated", G_CALLBACK(+[](WebKitWebView *, WebKitWebProcessTerminationReason, gpointer self) {
+    g_signal_connect(web, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView *, WebKitWebProcessTerminationReason, gpointer self) {
                          // Only this window's page is gone; the browser shows why and offers to retry.
                          auto *view = static_cast<WebKitView *>(self);
                          emit view->LoadFailed({view->url(), LoadFailure::Reason::PageCrashed, 0});
                      }),
                      this);
-    g_signal_connect(web, "context-menu", G_CALLBACK(+[](WebKitWebView *, WebKitContextMenu *menu, GdkEvent *, WebKitHitTestResult *hit, gpointer self) -> gboolean {
+    g_signal_connect(web, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView *, WebKitContextMenu *menu, GdkEvent *, WebKitHitTestResult *hit,
+                                    gpointer self) -> gboolean {
                          PageContextMenu::show(*static_cast<WebKitView *>(self), menu, hit);
                          return TRUE;
                      }),
                      this);
-    g_signal_connect_after(web, "key-press-event", G_CALLBACK(+[](GtkWidget *, GdkEventKey *event, gpointer self) -> gboolean {
+    g_signal_connect_after(web, "key-press-event",
+                           G_CALLBACK(+[](GtkWidget *, GdkEventKey *event, gpointer self) -> gboolean {
                                return static_cast<WebKitView *>(self)->keyNotTaken(event);
                            }),
                            this);
-    g_signal_connect(web, "button-press-event", G_CALLBACK(+[](GtkWidget *, GdkEventButton *, gpointer self) -> gboolean {
+    g_signal_connect(web, "button-press-event",
+                     G_CALLBACK(+[](GtkWidget *, GdkEventButton *, gpointer self) -> gboolean {
                          // A click into the page gives it the keyboard, as far as the Qt window knows too.
                          auto *view = static_cast<WebKitView *>(self);
                          if (!view->d->container->hasFocus()) {
