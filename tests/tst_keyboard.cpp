@@ -306,6 +306,9 @@ private slots:
     {
         QFETCH(QString, keys);
         QFETCH(QString, effect);
+        if (!onWebKit(m_window->Web)) {
+            QSKIP("Qt WebEngine's page is a Qt widget: its keys reach the shortcuts as the table above shows");
+        }
         m_server->serve("/form",
                         "<title>form</title><style>body{margin:0}</style>"
                         "<input id='field' style='width:300px;height:60px'>");

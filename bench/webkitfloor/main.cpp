@@ -16,30 +16,8 @@
 
 #include <cstdio>
 
-// After every Qt header: GLib's headers name struct members "signals", Qt's keyword macro.
-#pragma push_macro("signals")
-#undef signals
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-#include <gtk/gtkx.h>
-#include <webkit2/webkit2.h>
-#pragma pop_macro("signals")
-
-// Xlib's macros under names that Qt's enums use.
-#undef Bool
-#undef Status
-#undef None
-#undef Success
-#undef Always
-#undef Unsorted
-#undef CursorShape
-#undef KeyPress
-#undef KeyRelease
-#undef FocusIn
-#undef FocusOut
-#undef Expose
-#undef FontChange
-#undef GrayScale
+// After every Qt header, as in the browser.
+#include "platform/web/webkit/gtkheaders.h"
 
 namespace {
 

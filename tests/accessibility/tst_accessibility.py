@@ -77,6 +77,9 @@ class BrowserWindowOverAtSpi(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.bus = start_session_bus()
+        # An accessibility bus that an earlier program on this display started (GTK starts one for
+        # WebKit's views) is named on the display's root window; this session's own must be found instead.
+        subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], check=False)
         cls.folder = tempfile.mkdtemp()
         app = os.path.join(cls.folder, "app")
         shutil.copytree(APP, app, symlinks=True)

@@ -2,6 +2,7 @@
 
 #include "platform/web/webkit/webkitengine.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -64,12 +65,14 @@ bool WebKitEngineDownload::offer(const QString &suggested)
 void WebKitEngineDownload::fail(int code)
 {
     if (m_state == State::Cancelled) {
+        removePartialFile();
         return;
     }
     switch (code) {
     case WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER:
         m_state = State::Cancelled;
         m_failure = Failure::Cancelled;
+        removePartialFile();
         break;
     case WEBKIT_DOWNLOAD_ERROR_DESTINATION:
         m_state = State::Interrupted;
@@ -85,6 +88,14 @@ void WebKitEngineDownload::fail(int code)
         break;
     }
     emit changed();
+}
+
+void WebKitEngineDownload::removePartialFile()
+{
+    // A cancelled download leaves nothing behind, as the engine writes straight into the chosen file.
+    if (!m_path.isEmpty()) {
+        QFile::remove(m_path);
+    }
 }
 
 void WebKitEngineDownload::finish()
@@ -150,6 +161,7 @@ void WebKitEngineDownload::cancel()
         m_state = State::Cancelled;
         m_failure = Failure::Cancelled;
         webkit_download_cancel(m_download);
+        removePartialFile();
         emit changed();
     }
 }

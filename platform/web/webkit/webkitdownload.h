@@ -32,6 +32,7 @@ private:
     bool offer(const QString &suggested);
     void fail(int code);
     void finish();
+    void removePartialFile();
 
     WebKitDownload *m_download;
     WebKitEngine *m_engine;
