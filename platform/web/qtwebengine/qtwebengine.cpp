@@ -58,7 +58,7 @@ void QtWebEngine::prepareWindows()
 
 QString QtWebEngine::version()
 {
-    return QStringLiteral("Qt WebEngine %1: Chromium %2, security fixes up to Chromium %3")
+    return QStringLiteral("Qt WebEngine %1（Chromium %2，安全补丁至 Chromium %3）")
         .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion()),
              QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()));
 }

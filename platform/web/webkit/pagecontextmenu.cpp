@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 // Last: its X headers define names that Qt's headers use.
 #include "platform/web/webkit/gtkheaders.h"

@@ -44,7 +44,6 @@ WebKitEngine::WebKitEngine(QObject *parent)
     webkit_web_context_set_sandbox_enabled(m_context, TRUE);
     const QByteArray programFolder = QFile::encodeName(common::ApplicationFolder::path());
     webkit_web_context_add_path_to_sandbox(m_context, programFolder.constData(), TRUE);
-    webkit_web_context_set_process_model(m_context, WEBKIT_PROCESS_MODEL_MULTIPLE_SECONDARY_PROCESSES);
 
     const QByteArray cookies = data + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(m_context), cookies.constData(),
