@@ -145,7 +145,7 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.Web->Navigate(m_server->url("/one").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(window.URLtxt->text(), m_server->url("/one").toString(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), browser::PageTracker::titleFor("第一页"), 20000);
         QSignalSpy complete(window.Web, &platform::WebView::DownloadComplete);
         window.Web->Navigate(address);
         QTRY_COMPARE_WITH_TIMEOUT(window.Web->LocationName(), QString("slow"), 20000);
@@ -154,7 +154,8 @@ private slots:
 
         QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : &window, QKeySequence("Ctrl+L"));
         QTRY_VERIFY(window.URLtxt->hasFocus());
-        QCOMPARE(window.URLtxt->selectedText(), m_server->url("/one").toString());
+        // The page committed: the field shows it although its load goes on.
+        QCOMPARE(window.URLtxt->selectedText(), address);
         QTest::keyClicks(window.URLtxt, typed);
         QWidget other;
         if (then == "other window") {
@@ -181,6 +182,43 @@ private slots:
             QTest::keyClicks(window.URLtxt, "new");
             QCOMPARE(window.URLtxt->text(), QString("new"));
         }
+    }
+
+    // The held address never answers, so its load neither commits nor ends while the field is read.
+    void theFieldShowsTheAddressBeingLoaded_data()
+    {
+        QTest::addColumn<bool>("askedByTheBrowser");
+        QTest::addColumn<bool>("showsTheNewAddress");
+        QTest::newRow("asked from the field: the address being loaded") << true << true;
+        // A page could otherwise show a site it is not while its own load waits.
+        QTest::newRow("asked by the page: its own address until the new one commits") << false << false;
+    }
+
+    void theFieldShowsTheAddressBeingLoaded()
+    {
+        QFETCH(bool, askedByTheBrowser);
+        QFETCH(bool, showsTheNewAddress);
+        HeldServer held;
+        Form1 window(m_app->browser);
+        window.show();
+        const QString first = m_server->url("/one").toString();
+        window.Web->Navigate(first);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), browser::PageTracker::titleFor("第一页"), 20000);
+        QCOMPARE(window.URLtxt->text(), first);
+
+        QSignalSpy begin(window.Web, &platform::WebView::DownloadBegin);
+        const QString next = held.url().toString();
+        if (askedByTheBrowser) {
+            window.Web->Navigate(next);
+        } else {
+            window.Web->runJavaScript("location.href = '" + next + "'");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(held.isHolding(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!begin.isEmpty(), 20000);
+        QVERIFY(window.Web->isLoading());
+        QCOMPARE(window.URLtxt->text(), showsTheNewAddress ? next : first);
+        QCOMPARE(window.URLtxt->cursorPosition(), 0);
+        held.release();
     }
 
     void eachWindowFollowsItsOwnPage()

@@ -20,6 +20,12 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
     connect(web, &platform::WebView::ProgressChange, this,
             [this](int progress, int progressMax) { passToTopLevel([&] { progressChange(progress, progressMax); }); });
     connect(web, &platform::WebView::DownloadBegin, this, [this] { passToTopLevel([this] { downloadBegin(); }); });
+    // A page that commits long before its load ends is shown by its own address meanwhile.
+    connect(web, &platform::WebView::AddressChange, this, [this] {
+        if (m_web->isLoading()) {
+            showPageAddress();
+        }
+    });
     // A title a script sets after the load reads as the load's title does.
     connect(web, &platform::WebView::TitleChange, this, [this](const QString &title) {
         if (m_completed && !m_web->isLoading()) {
@@ -77,7 +83,8 @@ void PageTracker::showPageAddress()
     if (userIsEditing()) {
         return;
     }
-    const QString address = m_web->LocationURL();
+    const QString asked = m_web->addressBeingLoaded();
+    const QString address = asked.isEmpty() ? m_web->LocationURL() : asked;
     m_address->setText(address);
     // From its beginning: the host is what a person checks against a look-alike site. With the
     // keyboard in the field, selected whole, as Ctrl+L leaves it: what is typed next replaces it.

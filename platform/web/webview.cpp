@@ -11,6 +11,15 @@ namespace platform {
 WebView::WebView(QWidget *parent)
     : QWidget(parent)
 {
+    // Connected before any window's handlers, so that they read the address after the change.
+    connect(this, &WebView::AddressChange, this, [this] { m_addressAsked.clear(); });
+    const auto forgetUnlessLoading = [this] {
+        if (!isLoading()) {
+            m_addressAsked.clear();
+        }
+    };
+    connect(this, &WebView::DownloadComplete, this, forgetUnlessLoading);
+    connect(this, &WebView::LoadFailed, this, forgetUnlessLoading);
 }
 
 WebView::~WebView() = default;
@@ -41,7 +50,7 @@ void WebView::GoHome()
         forgetPageFocusRequest();
         throw common::Failure(QStringLiteral("找不到起始页 %1").arg(startPage));
     }
-    load(QUrl::fromLocalFile(startPage));
+    ask(QUrl::fromLocalFile(startPage));
 }
 
 void WebView::Navigate(const QString &address)
@@ -50,7 +59,7 @@ void WebView::Navigate(const QString &address)
     // Text that names no place leaves the page as it was.
     const bool needsHost = url.scheme() == u"http" || url.scheme() == u"https" || url.scheme() == u"ftp";
     if (url.isValid() && !(needsHost && url.host().isEmpty())) {
-        load(url);
+        ask(url);
     } else {
         forgetPageFocusRequest();
     }
@@ -79,6 +88,17 @@ QString WebView::LocationName() const
 QString WebView::LocationURL() const
 {
     return url().toString();
+}
+
+QString WebView::addressBeingLoaded() const
+{
+    return m_addressAsked.toString();
+}
+
+void WebView::ask(const QUrl &address)
+{
+    m_addressAsked = address;
+    load(address);
 }
 
 } // namespace platform

@@ -39,6 +39,10 @@ public:
 
     QString LocationName() const;
     QString LocationURL() const;
+    // The address a browser command asked for while its page loads and has not yet taken the
+    // view's place; empty otherwise. A page's own move to another address is not shown before it
+    // commits, so a page cannot make the field show a site it is not.
+    QString addressBeingLoaded() const;
 
     // What a desktop browser offers beyond the members above.
 
@@ -65,6 +69,8 @@ signals:
     void ProgressChange(int Progress, int ProgressMax);
     void DownloadBegin();
     void DownloadComplete();
+    // The page's address changed: a load committed, or a script moved within the page.
+    void AddressChange();
     // The page's title changed, also when its script set it after the load.
     void TitleChange(const QString &title);
     // The page asked to close the window it is in.
@@ -101,6 +107,9 @@ protected:
     virtual QUrl url() const = 0;
 
 private:
+    void ask(const QUrl &address);
+
+    QUrl m_addressAsked;
     // Read once for the view, and again only when the store's file changed.
     BrowserSettings::Cache m_settings;
 };

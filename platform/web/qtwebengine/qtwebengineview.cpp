@@ -294,6 +294,7 @@ void QtWebEngineView::connectPage(QWebEnginePage *page)
             d->view->setFocus(Qt::OtherFocusReason);
             d->committed = true;
         }
+        emit AddressChange();
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this, page](QWebEnginePage::RenderProcessTerminationStatus status) {

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 // Last: its X headers define names that Qt's headers use.
 #include "platform/web/webkit/gtkheaders.h"
 
@@ -296,7 +298,7 @@ void WebKitView::connectView(WebKitWebView *web)
                          // A script's move within the page (a fragment, its history) loads nothing.
                          auto *view = static_cast<WebKitView *>(self);
                          if (!view->d->provisional && !webkit_web_view_is_loading(web)) {
-                             view->d->shownAddress = currentUri(web);
+                             view->showAddress(currentUri(web));
                          }
                      }),
                      this);
@@ -536,7 +538,7 @@ void WebKitView::loadChanged(int event)
         break;
     case WEBKIT_LOAD_COMMITTED:
         d->provisional = false;
-        d->shownAddress = currentUri(d->web);
+        showAddress(currentUri(d->web));
         if (d->focusOnCommit) {
             d->container->setFocus(Qt::OtherFocusReason);
             d->committed = true;
@@ -549,7 +551,7 @@ void WebKitView::loadChanged(int event)
         d->loadReported = false;
         d->provisional = false;
         if (!d->loadFailed) {
-            d->shownAddress = currentUri(d->web);
+            showAddress(currentUri(d->web));
         }
         const QWidget *focused = QApplication::focusWidget();
         if (d->focusOnCommit && (!d->committed || !focused || focused == d->container)) {
@@ -620,6 +622,13 @@ bool WebKitView::eventFilter(QObject *watched, QEvent *event)
         gtk_widget_grab_focus(GTK_WIDGET(d->web));
     }
     return WebView::eventFilter(watched, event);
+}
+
+void WebKitView::showAddress(const QUrl &address)
+{
+    if (address != std::exchange(d->shownAddress, address)) {
+        emit AddressChange();
+    }
 }
 
 void WebKitView::replaceLoad()

@@ -56,6 +56,7 @@ private:
     void replaceLoad();
     void connectView(WebKitWebView *web);
     void loadChanged(int event);
+    void showAddress(const QUrl &address);
     bool loadFailed(const char *uri, const void *error);
     void certificateFailed(const char *uri, void *certificate, int flags);
     bool keyNotTaken(const void *event);
