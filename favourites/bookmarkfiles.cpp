@@ -38,9 +38,24 @@ QString listedBookmarkPath(const QString &folder, const QString &fileName)
     return folder + common::ApplicationFolder::separator + fileName;
 }
 
+QString attributeSafeAddress(const QString &address)
+{
+    QString safe;
+    safe.reserve(address.size());
+    for (const QChar c : address) {
+        if (c == u'"' || c == u'<' || c == u'>' || c == u'\'' || c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            safe += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            safe += c;
+        }
+    }
+    return safe;
+}
+
 QString refreshLine(const QString &address)
 {
-    return QStringLiteral("<meta http-equiv=\"Refresh\" content=\"0.1;URL=") + address + QStringLiteral("\">");
+    return QStringLiteral("<meta http-equiv=\"Refresh\" content=\"0.1;URL=") + attributeSafeAddress(address)
+        + QStringLiteral("\">");
 }
 
 QByteArray fileContent(const QString &title, const QString &refresh, const QByteArray &encoding)

@@ -17,6 +17,10 @@ QString cleanTitle(const QString &pageTitle);
 QString bookmarkFilePath(const QString &title);
 QString listedBookmarkPath(const QString &folder, const QString &fileName);
 
+// The address with the characters that could end the refresh line's attribute or start markup
+// (quotes, angle brackets, control characters) percent-encoded; the same place for the engines.
+QString attributeSafeAddress(const QString &address);
+
 // The refresh line of a bookmark, and the six lines of its file in an 8-bit encoding
 // (the system's own unless one is named).
 QString refreshLine(const QString &address);

@@ -552,7 +552,11 @@ QString storedAddress(const QString &address)
 class KnownBookmarks
 {
 public:
-    void add(const QString &name, const QString &address) { m_names[address].insert(name.toLower()); }
+    // Files written before addresses were made safe for the refresh line compare as written today.
+    void add(const QString &name, const QString &address)
+    {
+        m_names[BookmarkFiles::attributeSafeAddress(address)].insert(name.toLower());
+    }
 
     // Whether a file of this address is named after this title, as the import names it: the title
     // itself or, where that name was taken, the title numbered " (2)", " (3)"...

@@ -78,8 +78,9 @@ private slots:
                                                  << "http://127.0.0.1/a?b=1&c=2" << QByteArray() << "ampersand.html";
         QTest::newRow("characters GBK lacks become ?") << "한국收藏"
                                                        << "http://127.0.0.1/" << QByteArray("GBK") << "not-in-gbk.html";
-        // The address is the user's own text: nothing in it is removed, refused or escaped.
-        QTest::newRow("address keeps every character")
+        // The address is the user's own text: nothing is removed or refused, and only what could end
+        // the refresh line's attribute or start markup is percent-encoded.
+        QTest::newRow("address keeps every character, made safe for the line")
             << "every"
             << "http://127.0.0.1/a\\b?q=\"<>|*:&'\t" << QByteArray() << "every-character.html";
     }

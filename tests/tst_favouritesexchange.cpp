@@ -375,11 +375,31 @@ private slots:
         QCOMPARE(folderFiles(favourites()), fromChromium);
     }
 
+    void importedAddressCannotLeaveTheRefreshLine()
+    {
+        writeFile(home("attack.html"),
+                  "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><A HREF=\"http://x.example/&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">攻击</A>\n"
+                  "<DT><A HREF=\"http://y.example/'onload='alert(2)\">单引号</A>\n</DL><p>\n");
+        const common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("attack.html"));
+        QCOMPARE(box.text, QString("已导入 2 个收藏。"));
+        const QByteArray attack = readAll(favourites("攻击.html"));
+        QVERIFY2(!attack.contains("<script"), attack.constData());
+        QCOMPARE(attack.count("\r\n"), 6);
+        QCOMPARE(favourites::BookmarkFiles::addressOf(attack),
+                 QString("http://x.example/%22%3E%3Cscript%3Ealert(1)%3C/script%3E"));
+        QCOMPARE(favourites::BookmarkFiles::addressOf(readAll(favourites("单引号.html"))),
+                 QString("http://y.example/%27onload=%27alert(2)"));
+        // Made safe, it is still the same bookmark: a second import adds nothing.
+        QVERIFY2(importThroughPanel("书签文件（HTML）…", home("attack.html")).text.contains("已导入 0 个收藏"),
+                 qPrintable(m_app->boxes.last().text));
+    }
+
     void exportThenImportGivesTheSameFolder()
     {
         writeFile(home("exported.html"), exportedBookmarks);
         importThroughPanel("书签文件（HTML）…", home("exported.html"));
-        // The add dialog keeps any character of an address, and names may hold "&" and "'".
+        // The add dialog keeps any character of an address (those that could end the refresh line's
+        // attribute percent-encoded), and names may hold "&" and "'".
         favourites::BookmarkFiles::writeBookmark(
             "Tom's & Jerry", favourites::BookmarkFiles::refreshLine("http://x.example/?a=<b>&c='d'"));
         writeFile(favourites("readme.html"), "<html>not a bookmark</html>");
@@ -399,7 +419,7 @@ private slots:
         QCOMPARE(entries(home("out")), QStringList{"收藏夹.html"});
         const QByteArray exported = readAll(home("out/收藏夹.html"));
         QVERIFY(exported.startsWith("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"));
-        QVERIFY(exported.contains("<DT><A HREF=\"http://x.example/?a=&lt;b&gt;&amp;c='d'\">Tom's &amp; Jerry</A>"));
+        QVERIFY(exported.contains("<DT><A HREF=\"http://x.example/?a=%3Cb%3E&amp;c=%27d%27\">Tom's &amp; Jerry</A>"));
 
         QDir(favourites()).removeRecursively();
         QDir().mkdir(favourites());
