@@ -378,7 +378,8 @@ private slots:
     void importedAddressCannotLeaveTheRefreshLine()
     {
         writeFile(home("attack.html"),
-                  "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><A HREF=\"http://x.example/&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">攻击</A>\n"
+                  "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><A "
+                  "HREF=\"http://x.example/&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">攻击</A>\n"
                   "<DT><A HREF=\"http://y.example/'onload='alert(2)\">单引号</A>\n</DL><p>\n");
         const common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("attack.html"));
         QCOMPARE(box.text, QString("已导入 2 个收藏。"));

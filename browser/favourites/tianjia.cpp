@@ -110,8 +110,8 @@ void Tianjia::save()
         if (favourites::BookmarkFiles::exists(title) && !replaceConfirmed(title)) {
             return;
         }
-        const QString refresh = Text3->text().replace(
-            placeholderAddress, favourites::BookmarkFiles::attributeSafeAddress(Text2->text()));
+        const QString refresh
+            = Text3->text().replace(placeholderAddress, favourites::BookmarkFiles::attributeSafeAddress(Text2->text()));
         favourites::BookmarkFiles::writeBookmark(title, refresh);
         m_refreshFavouritesList();
         MessageBox::show(QStringLiteral("收藏添加成功！"), QStringLiteral("提示"));
