@@ -139,9 +139,18 @@ void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> inst
     QObject::connect(m_instance.get(), &platform::RunningInstance::addressesArrived, m_instance.get(),
                      [this](const QStringList &more) {
                          common::ErrorPolicy::passToTopLevel([&] {
-                             Form1 *window = openWindows(more);
+                             // Each window costs a page process: a flood of addresses must not
+                             // take the machine's memory.
+                             Form1 *window = openWindows(more.mid(0, mostWindowsPerHandOver));
                              window->raise();
                              window->activateWindow();
+                             if (more.size() > mostWindowsPerHandOver) {
+                                 common::MessageBox::show(
+                                     QStringLiteral("一次最多打开 %1 个窗口，其余 %2 个网址没有打开。")
+                                         .arg(mostWindowsPerHandOver)
+                                         .arg(more.size() - mostWindowsPerHandOver),
+                                     QStringLiteral("提示"));
+                             }
                          });
                      });
 }

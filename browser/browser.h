@@ -34,6 +34,9 @@ public:
     explicit Browser(BrowserHooks hooks = {});
     ~Browser();
 
+    // What one hand-over from a second start opens at most; the rest is refused with a message.
+    static constexpr int mostWindowsPerHandOver = 20;
+
     Browser(const Browser &) = delete;
     Browser &operator=(const Browser &) = delete;
 

@@ -1,3 +1,4 @@
+#include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/startaddresses.h"
@@ -7,10 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <future>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::RunningInstance;
 
@@ -114,6 +120,123 @@ private slots:
         RunningInstance next(m_key);
         QVERIFY(next.listen());
         QSignalSpy arrived(&next, &RunningInstance::addressesArrived);
+        std::future<bool> second = handOverFromAnotherStart(m_key, {"http://127.0.0.1/"});
+        QTRY_VERIFY(finished(second));
+        QVERIFY(second.get());
+        QCOMPARE(arrived.size(), 1);
+    }
+
+    void theOtherStartHearsBeforeTheWindowsOpen()
+    {
+        RunningInstance running(m_key);
+        QVERIFY(running.listen());
+        std::future<bool> second = handOverFromAnotherStart(m_key, {"http://127.0.0.1/"});
+        bool answeredFirst = false;
+        connect(&running, &RunningInstance::addressesArrived, this, [&] {
+            // Opening windows may take long; the other start must not wait for it and give up.
+            answeredFirst = second.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        });
+        QTRY_VERIFY(finished(second));
+        QVERIFY(answeredFirst);
+        QVERIFY(second.get());
+    }
+
+    // Without XDG_RUNTIME_DIR the runtime folder is one in the shared temporary folder; when that is
+    // not the user's alone, another user could listen there in the browser's place.
+    void withoutAPrivateFolderThereIsNoHandOver_data()
+    {
+        QTest::addColumn<bool>("anotherUsersFolder");
+        QTest::newRow("others may write into it") << false;
+        QTest::newRow("another user's") << true;
+    }
+
+    void withoutAPrivateFolderThereIsNoHandOver()
+    {
+        QFETCH(bool, anotherUsersFolder);
+        if (anotherUsersFolder && ::geteuid() != 0) {
+            QSKIP("giving a folder to another user needs root");
+        }
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFile::Permissions(0x7777)));
+        const auto noRuntimeFolder = unsetEnvironment("XDG_RUNTIME_DIR");
+        const auto sharedTemporary = setEnvironment("TMPDIR", QFile::encodeName(shared.path()));
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QVERIFY2(runtime.startsWith(shared.path()), qPrintable(runtime));
+        if (anotherUsersFolder) {
+            QCOMPARE(::chown(QFile::encodeName(runtime).constData(), 65534, 65534), 0);
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0777), 0);
+        }
+
+        RunningInstance first(m_key);
+        QVERIFY(!first.listen());
+        QVERIFY(!RunningInstance(m_key).handOver({"https://bank.example/reset?token=1"}));
+        QCOMPARE(QDir(shared.path()).entryList(QDir::System | QDir::Files), QStringList{});
+    }
+
+    // A socket another user made, put where the running browser's would be: the addresses must
+    // not reach it.
+    void anotherUsersListenerGetsNothing()
+    {
+        if (::geteuid() != 0) {
+            QSKIP("a listener of another user needs root");
+        }
+        QTemporaryDir runtime;
+        const auto privateFolder = setEnvironment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        QTemporaryDir planted;
+        QVERIFY(QFile::setPermissions(planted.path(), QFile::Permissions(0x7777)));
+        const QString plantedSocket = planted.filePath("s");
+        QProcess stranger;
+        stranger.start("python3",
+                       {"-c", R"(
+import os, socket, sys
+os.setgid(65534); os.setuid(65534)
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(1)
+print("listening", flush=True)
+s.settimeout(20); c, _ = s.accept(); c.settimeout(2)
+got = b""
+try:
+    while True:
+        more = c.recv(65536)
+        if not more: break
+        got += more
+        c.sendall(b"taken\n")
+except OSError: pass
+print(len(got), flush=True)
+)",
+                        plantedSocket});
+        QVERIFY(stranger.waitForReadyRead(10000));
+        QCOMPARE(stranger.readLine().trimmed(), QByteArray("listening"));
+        RunningInstance running(m_key);
+        QVERIFY(QFile::rename(plantedSocket, running.socketPath()));
+
+        QVERIFY(!RunningInstance(m_key).handOver({"https://bank.example/reset?token=1"}));
+        QVERIFY(stranger.waitForFinished(10000));
+        QCOMPARE(stranger.readAll().trimmed(), QByteArray("0"));
+    }
+
+    void partialMessagesAndFloodsDoNotHoldTheListener()
+    {
+        RunningInstance running(m_key);
+        QVERIFY(running.listen());
+        QSignalSpy arrived(&running, &RunningInstance::addressesArrived);
+        // Connections that send a part of a message, then nothing: one more than may be open at once.
+        std::vector<std::unique_ptr<QLocalSocket>> held;
+        for (int i = 0; i < 17; ++i) {
+            held.push_back(std::make_unique<QLocalSocket>());
+            held.back()->connectToServer(running.socketPath());
+            QVERIFY(held.back()->waitForConnected(2000));
+            held.back()->write("\x00\x00", 2);
+            held.back()->flush();
+        }
+        const auto closed = [&] {
+            return std::count_if(held.begin(), held.end(), [](const std::unique_ptr<QLocalSocket> &socket) {
+                return socket->state() == QLocalSocket::UnconnectedState;
+            });
+        };
+        // The one over the limit at once, the others once their message is overdue.
+        QTRY_COMPARE_WITH_TIMEOUT(closed(), 1L, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(closed(), 17L, 10000);
         std::future<bool> second = handOverFromAnotherStart(m_key, {"http://127.0.0.1/"});
         QTRY_VERIFY(finished(second));
         QVERIFY(second.get());

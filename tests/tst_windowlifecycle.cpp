@@ -10,12 +10,15 @@
 #include "browser/window/pagetracker.h"
 #include "browser/window/windowcount.h"
 #include "platform/browsersettings.h"
+#include "platform/instance/runninginstance.h"
 #include "platform/web/webview.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
+
+#include <future>
 
 #include <sys/stat.h>
 
@@ -348,6 +351,22 @@ private slots:
         QVERIFY(app.boxes.isEmpty());
         // The favourites window came into being hidden with the first count.
         QVERIFY(!app.browser.favourites()->isVisible());
+    }
+
+    void aHandOverOpensAtMostItsShareOfWindows()
+    {
+        AppFolderFixture app;
+        app.browser.listenForHandOvers(std::make_unique<platform::RunningInstance>(app.path()));
+        const int most = browser::Browser::mostWindowsPerHandOver;
+        const QStringList addresses(most + 5, QStringLiteral("about:blank"));
+        std::future<bool> second
+            = std::async(std::launch::async, [&] { return platform::RunningInstance(app.path()).handOver(addresses); });
+        QTRY_VERIFY_WITH_TIMEOUT(second.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 20000);
+        QVERIFY(second.get());
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), most, 20000);
+        QCOMPARE(app.browser.windowCount(), QString::number(most));
+        QTRY_COMPARE(app.boxes.size(), 1);
+        QCOMPARE(app.boxes.first().text, QString("一次最多打开 %1 个窗口，其余 5 个网址没有打开。").arg(most));
     }
 
     void homePageComesFromTheBrowserSettings()

@@ -3,11 +3,17 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -18,14 +24,41 @@ constexpr int answerWait = 5000;
 constexpr int connectWait = 1000;
 const QByteArray taken = QByteArrayLiteral("taken\n");
 
+// A partial message that long is a stranger holding the connection open.
+constexpr int messageWait = 5000;
+// Starts come one at a time; more connections at once are a flood.
+constexpr int mostConnections = 16;
+
+// Whether only this user can put a socket into the folder: a real folder of his own that nobody
+// else may write into. Another user's socket there would receive the addresses handed over.
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat info = {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &info) != 0) {
+        return false;
+    }
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The socket's path in the user's runtime folder; empty when there is no private folder, and the
+// program then runs without hand-over.
 QString socketPathFor(const QString &key)
 {
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!isPrivateFolder(folder)) {
+        return {};
     }
     return folder + QStringLiteral("/lunvale-") + QString::fromLatin1(digest);
+}
+
+// Whether the program at the socket's other end runs as this user.
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    struct ucred peer = {};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && size == sizeof(peer) && peer.uid == ::geteuid();
 }
 
 QByteArray encodeMessage(const QStringList &addresses)
@@ -79,16 +112,19 @@ RunningInstance::~RunningInstance() = default;
 
 bool RunningInstance::handOver(const QStringList &addresses)
 {
+    if (m_socketPath.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(connectWait)) {
+    if (!socket.waitForConnected(connectWait) || !peerIsThisUser(socket)) {
         return false;
     }
     socket.write(encodeMessage(addresses));
     if (!socket.waitForBytesWritten(answerWait)) {
         return false;
     }
-    // The running program answers once it has opened the windows.
+    // The running program answers as soon as it has the message, before it opens the windows.
     QByteArray answer;
     while (answer.size() < taken.size() && socket.waitForReadyRead(answerWait)) {
         answer += socket.readAll();
@@ -98,6 +134,9 @@ bool RunningInstance::handOver(const QStringList &addresses)
 
 bool RunningInstance::listen()
 {
+    if (m_socketPath.isEmpty()) {
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
@@ -117,8 +156,16 @@ bool RunningInstance::listen()
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (m_connections >= mostConnections || !peerIsThisUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            ++m_connections;
+            connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
+            QTimer::singleShot(messageWait, socket, [socket] { socket->abort(); });
         }
     });
     return true;
@@ -145,10 +192,12 @@ void RunningInstance::receive(QLocalSocket *socket)
         socket->abort();
         return;
     }
-    emit addressesArrived(*addresses);
+    // Answered first: the other start must not give up and open the pages itself while the
+    // windows open here.
     socket->write(taken);
     socket->flush();
     socket->disconnectFromServer();
+    emit addressesArrived(*addresses);
 }
 
 } // namespace platform

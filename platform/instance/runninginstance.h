@@ -11,7 +11,8 @@ namespace platform {
 
 // One running program per user and key (the browser's key is its application folder): a later start
 // hands its addresses to the running one through a local socket in the user's runtime folder, which
-// only that user can reach.
+// only that user can reach. Both ends check that the other runs as the same user; without a
+// private runtime folder there is no hand-over.
 class RunningInstance : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;
+    int m_connections = 0;
 };
 
 } // namespace platform

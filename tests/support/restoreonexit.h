@@ -60,6 +60,18 @@ private:
     return restore;
 }
 
+// The variable is unset until the scope ends, then holds its old value again.
+[[nodiscard]] inline RestoreOnExit unsetEnvironment(const char *name)
+{
+    RestoreOnExit restore([name, wasSet = qEnvironmentVariableIsSet(name), old = qgetenv(name)] {
+        if (wasSet) {
+            qputenv(name, old);
+        }
+    });
+    qunsetenv(name);
+    return restore;
+}
+
 // Whatever the test put at the path, such as a pipe in a place other tests read, goes when the scope ends.
 [[nodiscard]] inline RestoreOnExit removeOnExit(const QString &path)
 {
