@@ -46,6 +46,10 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
     }
 
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent ? parent->window() : nullptr);
+    // A box of one window waits for that window alone; the program's other windows go on.
+    if (parent) {
+        box.setWindowModality(Qt::WindowModal);
+    }
     if (!checkBox.isEmpty()) {
         box.setCheckBox(new QCheckBox(checkBox));
     }

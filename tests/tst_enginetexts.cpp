@@ -273,6 +273,9 @@ private slots:
             if (!dialog || !dialog->isVisible()) {
                 return;
             }
+            // Over its own window, which alone waits for the answer.
+            QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+            QCOMPARE(dialog->parentWidget()->window(), m_window.get());
             if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
                 QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->windowTitle()) + 64,
                          qPrintable(QString::number(box->width())));
@@ -288,9 +291,10 @@ private slots:
         QCOMPARE(promptButtons, confirmButtons);
     }
 
-    // A page that asks in a loop: from its second dialog on, the box offers to block the page's
-    // dialogs; once ticked, the page's alerts, confirms and prompts get no box until it loads again.
-    void dialogLoopCanBeBlockedUntilThePageLoadsAgain_data()
+    // A page that asks in a loop: from its second dialog on, the box offers to block the site's
+    // dialogs; once ticked, the site's alerts, confirms and prompts get no box while the window
+    // lasts, reloaded or not. Another site asks as before.
+    void dialogLoopCanBeBlockedForTheSite_data()
     {
         QTest::addColumn<bool>("tick");
         QTest::addColumn<int>("boxes");
@@ -299,7 +303,7 @@ private slots:
         QTest::newRow("not ticked") << false << 21 << "done true 无名";
     }
 
-    void dialogLoopCanBeBlockedUntilThePageLoadsAgain()
+    void dialogLoopCanBeBlockedForTheSite()
     {
         QFETCH(bool, tick);
         QFETCH(int, boxes);
@@ -326,15 +330,79 @@ private slots:
             QCOMPARE(m_app->boxes[i].checkBox, QString("阻止此页面再显示对话框"));
         }
 
-        // Loaded again, the page may ask again, and the block is offered from its second box anew.
+        // Loaded again, a blocked site stays blocked; one that was not offers the block from its
+        // second box anew.
         m_app->boxes.clear();
         m_app->tickCheckBox = true;
         m_window->Web->Refresh();
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->boxes.size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("done false null"), 20000);
+        QCOMPARE(m_app->boxes.size(), tick ? 0 : 2);
+        if (!tick) {
+            QCOMPARE(m_app->boxes[0].checkBox, QString());
+            QCOMPARE(m_app->boxes[1].checkBox, QString("阻止此页面再显示对话框"));
+        }
+
+        // The same page from another site asks again.
+        m_app->boxes.clear();
+        QUrl elsewhere = server.url("/loop");
+        elsewhere.setHost("localhost");
+        m_window->Web->Navigate(elsewhere.toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->boxes.size(), 2, 20000);
+        QCOMPARE(m_app->boxes[0].title, QString("来自 localhost 的网页消息"));
+    }
+
+    // A page that asks before it is left: the user's answer holds, and a page whose dialogs were
+    // blocked lets the user go without a box (a blocked question never means "stay").
+    void leavingAPageFollowsTheAnswerUnlessItsDialogsAreBlocked_data()
+    {
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<common::MessageBox::Answer>("answer");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("取消 stays") << false << common::MessageBox::Answer::Cancel << false;
+        QTest::newRow("确定 leaves") << false << common::MessageBox::Answer::Ok << true;
+        QTest::newRow("blocked: leaves without a box") << true << common::MessageBox::Answer::Cancel << true;
+    }
+
+    void leavingAPageFollowsTheAnswerUnlessItsDialogsAreBlocked()
+    {
+        QFETCH(bool, block);
+        QFETCH(common::MessageBox::Answer, answer);
+        QFETCH(bool, leaves);
+        LocalServer server;
+        server.serve("/stay",
+                     "<html><head><title>stay</title></head><body style='margin:0'>"
+                     "<a href='#touched' style='display:block;width:400px;height:300px'>touch</a><script>"
+                     "onbeforeunload = e => { e.preventDefault(); return e.returnValue = '离开吗？'; };"
+                     "onhashchange = () => { document.title = 'clicked'; alert('一'); alert('二'); };"
+                     "</script></body></html>");
+        server.serve("/next", "<html><head><title>next</title></head><body></body></html>");
+        load(server.url("/stay"), "stay");
+        // The engines ask before leaving only a page the user has touched, and drop clicks that
+        // come before the page's first frame.
+        m_window->Web->runJavaScript(
+            "requestAnimationFrame(() => requestAnimationFrame(() => { document.title = 'drawn'; }));");
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("drawn"), 20000);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_app->tickCheckBox = block;
+        clickInPage(m_window->Web, QPoint(50, 50));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("clicked"), 20000);
         QCOMPARE(m_app->boxes.size(), 2);
-        QCOMPARE(m_app->boxes[0].checkBox, QString());
-        QCOMPARE(m_app->boxes[1].checkBox, QString("阻止此页面再显示对话框"));
+
+        m_app->boxes.clear();
+        m_app->answer = answer;
+        m_window->Web->Navigate(server.url("/next").toString());
+        if (leaves) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("next"), 20000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_app->boxes.size(), 1, 20000);
+            QTest::qWait(500);
+            QCOMPARE(m_window->Web->LocationName(), QString("clicked"));
+        }
+        QCOMPARE(m_app->boxes.size(), block ? 0 : 1);
+        if (!block) {
+            QCOMPARE(m_app->boxes[0].buttons, common::MessageBox::Buttons::OkCancel);
+        }
     }
 
     void promptIsAnswered()

@@ -45,8 +45,7 @@ PageAnswers::PageAnswers(platform::WebView *web, CertificateExceptions &certific
             m_certificates.loadedWithTrustedCertificate(address.host());
         }
     });
-    // A block chosen in a page's dialog lasts until the page goes elsewhere.
-    connect(web, &WebView::DownloadBegin, this, [this] { m_dialogs.reset(); });
+    connect(web, &WebView::DownloadBegin, this, [this] { m_dialogs.pageChanged(); });
 }
 
 void PageAnswers::scriptDialog(platform::ScriptDialog *dialog)
@@ -59,6 +58,9 @@ void PageAnswers::scriptDialog(platform::ScriptDialog *dialog)
         break;
     case Kind::Confirm:
         dialog->accepted = PageDialogs::confirm(m_web, dialog->origin, dialog->message, m_dialogs);
+        break;
+    case Kind::LeavePage:
+        dialog->accepted = PageDialogs::leavePage(m_web, dialog->origin, dialog->message, m_dialogs);
         break;
     case Kind::Prompt:
         dialog->text = dialog->defaultText;

@@ -33,49 +33,59 @@ common::MessageBox::Answer ask(QWidget *parent, const QUrl &origin, const QStrin
     const common::MessageBox::Answer answer
         = common::MessageBox::show(message, titleFrom(origin), buttons, common::MessageBox::Icon::None,
                                    limit.offersBlock() ? blockText : QString(), &blockChosen, parent);
-    limit.closed(blockChosen);
+    limit.closed(origin, blockChosen);
     return answer;
 }
 
 } // namespace
 
-bool Limit::offersBlock() const
+bool Limit::blocked(const QUrl &origin) const
 {
-    return m_sinceLastClosed.isValid() && !m_sinceLastClosed.hasExpired(loopingWithinMs);
+    return m_blockedSites.contains(siteOf(origin));
 }
 
-void Limit::closed(bool blockChosen)
+void Limit::closed(const QUrl &origin, bool blockChosen)
 {
-    m_blocked = m_blocked || blockChosen;
-    m_sinceLastClosed.start();
+    if (blockChosen) {
+        m_blockedSites.insert(siteOf(origin));
+    }
+    m_askedOnThisPage = true;
 }
 
-void Limit::reset()
+QString Limit::siteOf(const QUrl &origin)
 {
-    m_blocked = false;
-    m_sinceLastClosed.invalidate();
+    return origin.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
 }
 
 void alert(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit)
 {
-    if (!limit.blocked()) {
+    if (!limit.blocked(origin)) {
         ask(parent, origin, message, common::MessageBox::Buttons::Ok, limit);
     }
 }
 
 bool confirm(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit)
 {
-    return !limit.blocked()
+    return !limit.blocked(origin)
         && ask(parent, origin, message, common::MessageBox::Buttons::OkCancel, limit) == common::MessageBox::Answer::Ok;
+}
+
+bool leavePage(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit)
+{
+    return limit.blocked(origin)
+        || ask(parent, origin, message, common::MessageBox::Buttons::OkCancel, limit) == common::MessageBox::Answer::Ok;
 }
 
 bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const QString &suggested, QString *answer,
             Limit &limit)
 {
-    if (limit.blocked()) {
+    if (limit.blocked(origin)) {
         return false;
     }
     QInputDialog dialog(parent);
+    // The page's own window waits for the answer; the browser's other windows go on.
+    dialog.setWindowModality(Qt::WindowModal);
     dialog.setObjectName(QStringLiteral("pagePrompt"));
     dialog.setWindowTitle(titleFrom(origin));
     dialog.setLabelText(message);
@@ -95,7 +105,7 @@ bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const Q
         button->setIcon(QIcon());
     }
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    limit.closed(block && block->isChecked());
+    limit.closed(origin, block && block->isChecked());
     if (!accepted) {
         return false;
     }
@@ -106,6 +116,7 @@ bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const Q
 bool goOnDespiteCertificate(QWidget *parent, const CertificateProblem &problem)
 {
     QDialog dialog(parent);
+    dialog.setWindowModality(Qt::WindowModal);
     dialog.setObjectName(QStringLiteral("certificateProblem"));
     dialog.setWindowTitle(QStringLiteral("连接不安全"));
     auto *text
@@ -135,6 +146,7 @@ bool goOnDespiteCertificate(QWidget *parent, const CertificateProblem &problem)
 void signIn(QWidget *parent, platform::SignIn &request)
 {
     QDialog dialog(parent);
+    dialog.setWindowModality(Qt::WindowModal);
     dialog.setObjectName(QStringLiteral("signIn"));
     dialog.setWindowTitle(QStringLiteral("登录"));
     auto *user = new QLineEdit;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -17,28 +17,30 @@ namespace browser {
 // certificate is not good.
 namespace PageDialogs {
 
-// One page's run of dialogs. A page that asks again soon after its last dialog closed may be
-// looping; from then on the box offers to block the page's dialogs, until the page goes elsewhere.
+// The dialogs of the sites a window showed. From a page's second dialog on, the box offers to
+// block the site's dialogs; a blocked site gets no box again while its window lasts, reloaded or not.
 class Limit
 {
 public:
-    bool blocked() const { return m_blocked; }
+    bool blocked(const QUrl &origin) const;
     // Whether the dialog about to show offers the block.
-    bool offersBlock() const;
-    void closed(bool blockChosen);
-    // The page went elsewhere: a fresh start.
-    void reset();
+    bool offersBlock() const { return m_askedOnThisPage; }
+    void closed(const QUrl &origin, bool blockChosen);
+    // The window shows another page: its first dialog offers no block again.
+    void pageChanged() { m_askedOnThisPage = false; }
 
 private:
-    QElapsedTimer m_sinceLastClosed;
-    bool m_blocked = false;
+    static QString siteOf(const QUrl &origin);
+
+    bool m_askedOnThisPage = false;
+    QSet<QString> m_blockedSites;
 };
 
-inline constexpr qint64 loopingWithinMs = 5000;
-
-// A blocked page's alert returns at once, its confirm and prompt as cancelled.
+// A blocked page's alert returns at once, its confirm and prompt as cancelled; its question whether
+// to leave the page says yes, since a page that may not ask must not keep the user either.
 void alert(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit);
 bool confirm(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit);
+bool leavePage(QWidget *parent, const QUrl &origin, const QString &message, Limit &limit);
 // False when the user cancels; *answer is then left alone.
 bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const QString &suggested, QString *answer,
             Limit &limit);

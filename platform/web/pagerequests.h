@@ -12,7 +12,8 @@ namespace platform {
 // before it returns.
 struct ScriptDialog
 {
-    enum class Kind { Alert, Confirm, Prompt };
+    // LeavePage: the page asks whether to leave it (its beforeunload handler); accepted leaves.
+    enum class Kind { Alert, Confirm, Prompt, LeavePage };
     Kind kind = Kind::Alert;
     QUrl origin;
     QString message;

@@ -19,6 +19,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -32,7 +34,13 @@ public:
         : QWebEnginePage(profile, owner)
         , m_owner(owner)
     {
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { m_leaving = false; });
+        connect(this, &QWebEnginePage::loadFinished, this, [this] { m_leaving = false; });
     }
+
+    // The browser is about to take the page elsewhere: a confirm that comes before the next load
+    // starts is the page's question whether to leave, which this engine asks as a confirm.
+    void leaving() { m_leaving = true; }
 
 protected:
     void javaScriptAlert(const QUrl &origin, const QString &message) override
@@ -42,7 +50,8 @@ protected:
 
     bool javaScriptConfirm(const QUrl &origin, const QString &message) override
     {
-        return requestDialog(ScriptDialog::Kind::Confirm, origin, message).accepted;
+        const auto kind = std::exchange(m_leaving, false) ? ScriptDialog::Kind::LeavePage : ScriptDialog::Kind::Confirm;
+        return requestDialog(kind, origin, message).accepted;
     }
 
     bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &suggested,
@@ -78,6 +87,7 @@ private:
     }
 
     QtWebEngineView *m_owner;
+    bool m_leaving = false;
 };
 
 CertificateError::Problem problemOf(QWebEngineCertificateError::Type type)
@@ -379,6 +389,7 @@ QtWebEngineView::~QtWebEngineView()
 
 void QtWebEngineView::load(const QUrl &address)
 {
+    d->page->leaving();
     d->page->load(address);
 }
 
@@ -387,6 +398,7 @@ bool QtWebEngineView::back()
     if (!d->page->history()->canGoBack()) {
         return false;
     }
+    d->page->leaving();
     d->page->triggerAction(QWebEnginePage::Back);
     return true;
 }
@@ -396,6 +408,7 @@ bool QtWebEngineView::forward()
     if (!d->page->history()->canGoForward()) {
         return false;
     }
+    d->page->leaving();
     d->page->triggerAction(QWebEnginePage::Forward);
     return true;
 }
@@ -408,6 +421,7 @@ void QtWebEngineView::forgetPageFocusRequest()
 
 void QtWebEngineView::reload()
 {
+    d->page->leaving();
     // The stand-in page would only show itself again: ask the site once more.
     if (d->failedAddress.isValid() && d->page->url() == d->failedAddress) {
         d->page->load(d->failedAddress);

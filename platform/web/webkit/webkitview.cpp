@@ -324,38 +324,41 @@ void WebKitView::connectView(WebKitWebView *web)
                          return TRUE;
                      }),
                      this);
-    g_signal_connect(web, "script-dialog",
-                     G_CALLBACK(+[](WebKitWebView *web, WebKitScriptDialog *raised, gpointer self) -> gboolean {
-                         auto *view = static_cast<WebKitView *>(self);
-                         ScriptDialog dialog;
-                         switch (webkit_script_dialog_get_dialog_type(raised)) {
-                         case WEBKIT_SCRIPT_DIALOG_ALERT:
-                             dialog.kind = ScriptDialog::Kind::Alert;
-                             break;
-                         case WEBKIT_SCRIPT_DIALOG_PROMPT:
-                             dialog.kind = ScriptDialog::Kind::Prompt;
-                             dialog.defaultText
-                                 = QString::fromUtf8(webkit_script_dialog_prompt_get_default_text(raised));
-                             break;
-                         default:
-                             dialog.kind = ScriptDialog::Kind::Confirm;
-                             break;
-                         }
-                         dialog.origin = QUrl(QString::fromUtf8(webkit_web_view_get_uri(web)));
-                         dialog.message = QString::fromUtf8(webkit_script_dialog_get_message(raised));
-                         emit view->ScriptDialogRequested(&dialog);
-                         if (dialog.kind == ScriptDialog::Kind::Prompt) {
-                             // A prompt left without an answer gives the page null.
-                             if (dialog.accepted) {
-                                 const QByteArray text = dialog.text.toUtf8();
-                                 webkit_script_dialog_prompt_set_text(raised, text.constData());
-                             }
-                         } else if (dialog.kind == ScriptDialog::Kind::Confirm) {
-                             webkit_script_dialog_confirm_set_confirmed(raised, dialog.accepted);
-                         }
-                         return TRUE;
-                     }),
-                     this);
+    g_signal_connect(
+        web, "script-dialog",
+        G_CALLBACK(+[](WebKitWebView *web, WebKitScriptDialog *raised, gpointer self) -> gboolean {
+            auto *view = static_cast<WebKitView *>(self);
+            ScriptDialog dialog;
+            switch (webkit_script_dialog_get_dialog_type(raised)) {
+            case WEBKIT_SCRIPT_DIALOG_ALERT:
+                dialog.kind = ScriptDialog::Kind::Alert;
+                break;
+            case WEBKIT_SCRIPT_DIALOG_PROMPT:
+                dialog.kind = ScriptDialog::Kind::Prompt;
+                dialog.defaultText = QString::fromUtf8(webkit_script_dialog_prompt_get_default_text(raised));
+                break;
+            case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+                dialog.kind = ScriptDialog::Kind::LeavePage;
+                break;
+            default:
+                dialog.kind = ScriptDialog::Kind::Confirm;
+                break;
+            }
+            dialog.origin = QUrl(QString::fromUtf8(webkit_web_view_get_uri(web)));
+            dialog.message = QString::fromUtf8(webkit_script_dialog_get_message(raised));
+            emit view->ScriptDialogRequested(&dialog);
+            if (dialog.kind == ScriptDialog::Kind::Prompt) {
+                // A prompt left without an answer gives the page null.
+                if (dialog.accepted) {
+                    const QByteArray text = dialog.text.toUtf8();
+                    webkit_script_dialog_prompt_set_text(raised, text.constData());
+                }
+            } else if (dialog.kind == ScriptDialog::Kind::Confirm || dialog.kind == ScriptDialog::Kind::LeavePage) {
+                webkit_script_dialog_confirm_set_confirmed(raised, dialog.accepted);
+            }
+            return TRUE;
+        }),
+        this);
     g_signal_connect(web, "authenticate",
                      G_CALLBACK(+[](WebKitWebView *, WebKitAuthenticationRequest *raised, gpointer self) -> gboolean {
                          switch (webkit_authentication_request_get_scheme(raised)) {
