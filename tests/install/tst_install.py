@@ -348,10 +348,11 @@ class UserInstall(unittest.TestCase):
         for line in read_text(self.manifest).splitlines():
             if line and not line.startswith("#"):
                 kind, rest = line.split(" ", 1)
-                entries.setdefault(kind, []).append(rest.split(" ", 1)[1] if kind == "skin" else rest)
+                # File and skin entries give the checksum of what was installed before the path.
+                entries.setdefault(kind, []).append(rest.split(" ", 1)[1] if kind in ("file", "skin") else rest)
         return entries
 
-    def test_uninstall_removes_what_was_installed_and_keeps_the_users_favourites_and_skin(self):
+    def test_uninstall_removes_what_was_installed_and_keeps_the_users_favourites_skin_and_pictures(self):
         self.install()
         entries = self.manifest_entries()
         installed = entries["file"] + entries["dir"] + entries["skin"] + entries["favourites"]
@@ -369,22 +370,26 @@ class UserInstall(unittest.TestCase):
         write_bytes(favourite, b"<a href='http://www.lunvale.example/'>x</a>")
         night = read_bytes(skins_source("夜空黑.zav"))
         write_bytes(os.path.join(self.app, "Vovu.zav"), night)
-        # A reinstall over it keeps both.
+        logo = os.path.join(self.app, "Logo.jpg")
+        write_bytes(logo, b"\xff\xd8 the user's own splash picture")
+        # A reinstall over them keeps all three.
         self.install()
         self.assertEqual(read_bytes(os.path.join(self.app, "Vovu.zav")), night)
         self.assertTrue(os.path.isfile(favourite))
+        self.assertEqual(read_bytes(logo), b"\xff\xd8 the user's own splash picture")
 
         self.script("--uninstall")
         self.assertTrue(os.path.isfile(self.foreign))
-        for path in entries["file"]:
+        for path in set(entries["file"]) - {logo}:
             self.assertFalse(os.path.lexists(path), path)
         kept = {os.path.relpath(path, self.home) for path in
                 (favourite, os.path.dirname(favourite), self.app, os.path.dirname(self.app),
-                 os.path.join(self.app, "Vovu.zav"), self.manifest, os.path.dirname(self.manifest))}
+                 os.path.join(self.app, "Vovu.zav"), logo, self.manifest, os.path.dirname(self.manifest))}
         after = tree(self.home)
         self.assertEqual(set(after) - set(self.before), kept)
         self.assertEqual(read_bytes(favourite), b"<a href='http://www.lunvale.example/'>x</a>")
         self.assertEqual(read_bytes(os.path.join(self.app, "Vovu.zav")), night)
+        self.assertEqual(read_bytes(logo), b"\xff\xd8 the user's own splash picture")
 
         # Asked to, it removes those too, and the home folder is as it was.
         self.script("--uninstall", "--purge")
@@ -455,6 +460,80 @@ class UserInstall(unittest.TestCase):
         result = self.script("--purge", check=False)
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("--purge goes with --uninstall", result.stdout)
+
+    def test_manifest_lines_leading_outside_the_install_are_refused_and_remove_nothing(self):
+        self.install()
+        outside = os.path.join(self.temporary.name, "outside")
+        os.makedirs(os.path.join(outside, "收藏"))
+        write_bytes(os.path.join(outside, "canary.txt"), b"keep")
+        write_bytes(os.path.join(outside, "收藏", "canary.html"), b"keep")
+        # A link inside the application folder, planted there or left by some other program.
+        os.symlink(outside, os.path.join(self.app, "elsewhere"))
+        up = os.path.join(self.app, "..", "..", "..", "..", "outside")
+        through = os.path.join(self.app, "elsewhere")
+        lines = {
+            "file up with ..": f"file {up}/canary.txt",
+            "file through a link": f"file {through}/canary.txt",
+            "skin up with ..": f"skin - {up}/canary.txt",
+            "favourites up with ..": f"favourites {up}",
+            "favourites through a link": f"favourites {through}/收藏",
+            "favourites at the home folder": f"favourites {self.app}/../../..",
+            "favourites at another folder of ~/.local": f"favourites {os.path.join(self.home, '.local', 'share')}",
+        }
+        manifest = read_text(self.manifest)
+        elsewhere = tree(outside)
+        for case, line in lines.items():
+            with self.subTest(case):
+                with open(self.manifest, "w", encoding="utf-8") as file:
+                    file.write(manifest + line + "\n")
+                home = tree(self.home)
+                result = self.script("--uninstall", "--purge", check=False)
+                self.assertNotEqual(result.returncode, 0, result.stdout)
+                self.assertIn("nothing was changed", result.stdout)
+                self.assertEqual(tree(outside), elsewhere)
+                self.assertEqual(tree(self.home), home)
+
+    def test_install_refuses_a_symbolic_link_among_its_folders_and_writes_nothing(self):
+        outside = os.path.join(self.temporary.name, "outside")
+        os.mkdir(outside)
+        os.symlink(outside, os.path.join(self.home, ".local", "share", "icons"))
+        before = tree(self.home)
+        result = self.script("--build-dir", BUILD, check=False)
+        self.assertNotEqual(result.returncode, 0, result.stdout)
+        self.assertIn("symbolic link", result.stdout)
+        self.assertEqual(os.listdir(outside), [])
+        self.assertEqual(tree(self.home), before)
+
+    def test_a_reinstall_writes_nothing_through_links_waiting_at_its_temporary_names(self):
+        self.install()
+        outside = os.path.join(self.temporary.name, "outside")
+        os.mkdir(outside)
+        # The names a copy was once written under before it was renamed into place.
+        for name, path in (("logo", os.path.join(self.app, "Logo.jpg.lunvale-new")),
+                           ("manifest", self.manifest + ".new")):
+            write_bytes(os.path.join(outside, name), b"keep")
+            os.symlink(os.path.join(outside, name), path)
+        self.install()
+        self.assertEqual(tree(outside), {"logo": hashlib.sha256(b"keep").hexdigest(),
+                                         "manifest": hashlib.sha256(b"keep").hexdigest()})
+
+    def test_a_manifest_written_before_checksums_still_serves(self):
+        self.install()
+        logo = os.path.join(self.app, "Logo.jpg")
+        # Then the file lines had no checksum; whether the user changed such a file is unknown.
+        text = read_text(self.manifest)
+        older, count = re.subn(r"^file [0-9a-f]{64} ", "file ", text, flags=re.MULTILINE)
+        self.assertTrue(count, "the manifest holds no checksums")
+        with open(self.manifest, "w", encoding="utf-8") as file:
+            file.write(older)
+        self.script("--uninstall")
+        self.assertFalse(os.path.lexists(os.path.join(self.app, "Quorincom")))
+        # Unknown, the splash picture is kept, as a current skin of unknown origin is.
+        self.assertEqual(read_bytes(logo), read_bytes(os.path.join(SOURCE, "resources", "app", "Logo.jpg")))
+        # A reinstall finds it as it would install it, so it is the install's again.
+        self.install()
+        self.script("--uninstall")
+        self.assertEqual(tree(self.home), self.before)
 
 
 # ---------------------------------------------------------------- the portable archive
