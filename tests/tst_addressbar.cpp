@@ -227,6 +227,32 @@ private slots:
         QVERIFY(m_app->boxes.isEmpty());
     }
 
+    // Longer than an engine opens, the text would load nothing: the user is told, the field keeps it.
+    void tooLongAnAddressIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tooLong");
+        const QString site = QStringLiteral("http://127.0.0.1:9/?q=");
+        QTest::newRow("just fits") << site + QString(platform::WebView::longestAddress - site.size(), u'a') << false;
+        QTest::newRow("one byte more") << site + QString(platform::WebView::longestAddress - site.size() + 1, u'a')
+                                       << true;
+        // Each Chinese character takes nine bytes once encoded.
+        QTest::newRow("Chinese that grows when encoded")
+            << site + QString(platform::WebView::longestAddress / 9, u'长') << true;
+    }
+
+    void tooLongAnAddressIsSaidSo()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, tooLong);
+        typeAndGo(m_window.get(), typed, "enter");
+        QCOMPARE(m_window->URLtxt->text().size(), typed.size());
+        QCOMPARE(m_app->boxes.size(), tooLong ? 1 : 0);
+        if (tooLong) {
+            QCOMPARE(m_app->boxes.first().text, QString("网址太长，无法打开：最多 2097152 个字节。"));
+        }
+    }
+
     void textThatNamesNoPlaceIsSearchedFor_data()
     {
         using Engine = platform::BrowserSettings::SearchEngine;

@@ -3,6 +3,7 @@
 #include "browser/controls/picturebox.h"
 #include "browser/window/sitekeywords.h"
 #include "common/errorpolicy.h"
+#include "common/messagebox.h"
 #include "platform/web/webview.h"
 
 #include <QFocusEvent>
@@ -28,6 +29,13 @@ void AddressBar::go()
         if (m_field->text() == row.keyword) {
             m_field->setText(row.target);
         }
+    }
+    if (m_web->isTooLongAnAddress(m_field->text())) {
+        common::MessageBox::show(
+            QStringLiteral("网址太长，无法打开：最多 %1 个字节。").arg(platform::WebView::longestAddress),
+            QStringLiteral("提示"), common::MessageBox::Buttons::Ok, common::MessageBox::Icon::None, QString(), nullptr,
+            m_field);
+        return;
     }
     // Typing goes to the page the address opens, and the page's own autofocus works.
     m_web->focusPageWhenNavigationCommits();

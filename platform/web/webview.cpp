@@ -95,6 +95,13 @@ QString WebView::addressBeingLoaded() const
     return m_addressAsked.toString();
 }
 
+bool WebView::isTooLongAnAddress(const QString &address)
+{
+    // Encoding can only lengthen the text: a short text needs no encoding to tell.
+    return address.size() * 9 > longestAddress
+        && addressFromText(address, m_settings.values().searchEngine).toEncoded().size() > longestAddress;
+}
+
 void WebView::ask(const QUrl &address)
 {
     m_addressAsked = address;

@@ -43,6 +43,10 @@ public:
     // view's place; empty otherwise. A page's own move to another address is not shown before it
     // commits, so a page cannot make the field show a site it is not.
     QString addressBeingLoaded() const;
+    // Whether the text, as Navigate would open it, is longer than an engine opens; such text loads nothing.
+    bool isTooLongAnAddress(const QString &address);
+    // The longest address the engines open, in bytes as sent.
+    static constexpr qsizetype longestAddress = 2 * 1024 * 1024;
 
     // What a desktop browser offers beyond the members above.
 
