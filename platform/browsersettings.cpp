@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QUrl>
 
 #include <array>
 #include <cerrno>
@@ -58,8 +60,15 @@ void writeStore(QJsonObject root)
         throw common::Failure(FileError::describe(QStringLiteral("创建设置文件夹"), folder, errno));
     }
     root.insert(u"version", storeVersion);
+    const QByteArray bytes = QJsonDocument(root).toJson();
+    // A store the readers would drop as too large is refused before it replaces the good one.
+    if (bytes.size() > largestStore) {
+        throw common::Failure(QStringLiteral("设置太大，没有保存：最多 %1 KB，这些设置需要 %2 KB。")
+                                  .arg(largestStore / 1024)
+                                  .arg((bytes.size() + 1023) / 1024));
+    }
     // A short write is never committed over the good store.
-    FileSystem::replaceAtomically(path, QJsonDocument(root).toJson());
+    FileSystem::replaceAtomically(path, bytes);
 }
 
 // One setting changed, the others kept as they are.
@@ -83,8 +92,18 @@ QString homePage()
     return read().homePage;
 }
 
+bool isUsableHomePage(const QString &address)
+{
+    static const QStringList usable{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                    QStringLiteral("about")};
+    return address.isEmpty() || usable.contains(QUrl::fromUserInput(address).scheme());
+}
+
 void setHomePage(const QString &address)
 {
+    if (!isUsableHomePage(address)) {
+        throw common::Failure(QStringLiteral("主页只能是网页（http 或 https）、本机文件或 about: 页：%1").arg(address));
+    }
     writeSetting(QStringLiteral("homePage"), address);
 }
 
@@ -98,6 +117,10 @@ Values read()
     const QJsonObject root = readStore();
     Values values;
     values.homePage = root.value(u"homePage").toString();
+    // A script or a page's content in place of the home page would run in every new window.
+    if (!isUsableHomePage(values.homePage)) {
+        values.homePage.clear();
+    }
     const QString name = root.value(u"searchEngine").toString();
     for (const auto &[engine, engineName] : searchEngineNames) {
         if (name == QLatin1String(engineName)) {

@@ -20,7 +20,12 @@ QString storePath();
 // Empty when nothing is set, also when the store is missing or damaged.
 QString homePage();
 
+// Web pages (http, https), local files and about: pages; anything else, such as a script, is no home
+// page and reads as nothing set.
+bool isUsableHomePage(const QString &address);
+
 // Replaces the store at once, so a crash never leaves half a store behind. An empty page clears it.
+// Fails for a page that is not usable, and for settings too large for the store.
 void setHomePage(const QString &address);
 
 // Baidu when nothing is set, also when the store is missing or damaged.

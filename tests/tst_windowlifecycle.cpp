@@ -9,6 +9,7 @@
 #include "browser/window/form1.h"
 #include "browser/window/pagetracker.h"
 #include "browser/window/windowcount.h"
+#include "common/failure.h"
 #include "platform/browsersettings.h"
 #include "platform/instance/runninginstance.h"
 #include "platform/web/webview.h"
@@ -384,6 +385,55 @@ private slots:
         Form1 *withHomePage = app.browser.openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(withHomePage->Web->LocationName(), QString("home"), 20000);
         QVERIFY(server.requests.contains("/home"));
+    }
+
+    // What the store must not take: a home page that is a script or a page's content would run in
+    // every new window, and a store too large would be dropped whole by its next read.
+    void settingsThatWouldHarmAreRefused_data()
+    {
+        QTest::addColumn<QString>("homePage");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("script")
+            << "javascript:alert(document.cookie)"
+            << "主页只能是网页（http 或 https）、本机文件或 about: 页：javascript:alert(document.cookie)";
+        QTest::newRow("page content")
+            << "data:text/html,<script>alert(1)</script>"
+            << "主页只能是网页（http 或 https）、本机文件或 about: 页：data:text/html,<script>alert(1)</script>";
+        QTest::newRow("larger than the store")
+            << "http://127.0.0.1/" + QString(70 * 1024, u'a') << "设置太大，没有保存：最多 64 KB，这些设置需要 71 KB。";
+        QTest::newRow("a host and port only") << "localhost:8080/home" << QString();
+        QTest::newRow("a local file") << "file:///tmp/home.html" << QString();
+    }
+
+    void settingsThatWouldHarmAreRefused()
+    {
+        QFETCH(QString, homePage);
+        QFETCH(QString, refusal);
+        platform::BrowserSettings::setHomePage("http://127.0.0.1:1/before");
+        try {
+            platform::BrowserSettings::setHomePage(homePage);
+            QCOMPARE(QString(), refusal);
+            QCOMPARE(platform::BrowserSettings::homePage(), homePage);
+        } catch (const common::Failure &failure) {
+            QCOMPARE(failure.description(), refusal);
+            QCOMPARE(platform::BrowserSettings::homePage(), QString("http://127.0.0.1:1/before"));
+        }
+    }
+
+    // A store someone wrote by hand with a script for its home page: the window opens the start page.
+    void scriptInTheStoreIsNoHomePage()
+    {
+        AppFolderFixture app;
+        app.copyResource(QStringLiteral(":/app/start.html"), "start.html");
+        platform::BrowserSettings::setHomePage("http://127.0.0.1:1/home");
+        QFile store(platform::BrowserSettings::storePath());
+        QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        store.write("{\"version\":1,\"homePage\":\"javascript:document.title='ran'\"}");
+        store.close();
+        QCOMPARE(platform::BrowserSettings::homePage(), QString());
+        Form1 *window = app.browser.openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationURL(),
+                                  QUrl::fromLocalFile(app.filePath("start.html")).toString(), 20000);
     }
 
     void damagedSettingsStoreReadsAsNothingSet()
