@@ -254,6 +254,30 @@ private slots:
 
     // A command that loads nothing leaves no request behind: the page's next address change (a script
     // setting location.hash) must not take the keyboard from the address field while the user types.
+    // Typing into the find box starts a search at every key; on a page with very many matches the
+    // earlier searches are still counting when they are replaced, and must not report "没有找到".
+    void findShowsOnlyTheLatestSearchsCount()
+    {
+        QByteArray many = "<title>many</title><p>";
+        for (int i = 0; i < 20000; ++i) {
+            many += "apple ";
+        }
+        m_server->serve("/many", many);
+        load(m_window, "/many", "many");
+        QSignalSpy results(m_window->Web, &platform::WebView::FindResult);
+        m_window->shortcuts()->findBox()->open();
+        browser::FindBox *box = m_window->shortcuts()->findBox();
+        QTRY_VERIFY(box->text->hasFocus());
+        QTest::keyClicks(box->text, "apple");
+        QTRY_COMPARE_WITH_TIMEOUT(box->matches->text(), QString("第 1 个，共 20000 个"), 30000);
+        QTest::keyClick(box->text, Qt::Key_Backspace);
+        QTRY_COMPARE_WITH_TIMEOUT(box->matches->text(), QString("第 1 个，共 20000 个"), 30000);
+        QTest::qWait(500);
+        for (const QList<QVariant> &result : results) {
+            QVERIFY2(result.at(0).toInt() > 0, "a search reported no match");
+        }
+    }
+
     void commandThatLoadsNothingLeavesTheKeyboardAlone_data()
     {
         QTest::addColumn<QString>("command");

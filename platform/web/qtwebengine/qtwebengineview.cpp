@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QSslCertificate>
 #include <QTimer>
@@ -222,6 +223,8 @@ struct QtWebEngineView::Private
     bool loadingFailurePage = false;
     // Lives until the engine has finished printing with it.
     std::unique_ptr<QPrinter> printer;
+    // Counts the searches: the result of one a later search replaced is not reported.
+    quint64 findSerial = 0;
 };
 
 QtWebEngineView::QtWebEngineView(QWebEngineProfile *profile, QWidget *parent)
@@ -317,9 +320,6 @@ void QtWebEngineView::connectPage(QWebEnginePage *page)
     connect(page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
         request.accept();
         emit FullScreenChange(request.toggleOn());
-    });
-    connect(page, &QWebEnginePage::findTextFinished, this, [this](const QWebEngineFindTextResult &result) {
-        emit FindResult(result.numberOfMatches(), result.activeMatch());
     });
     connect(page, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString &, bool success) { printDone(success); });
@@ -467,7 +467,14 @@ void QtWebEngineView::setZoomFactor(qreal factor)
 
 void QtWebEngineView::find(const QString &text, bool backward)
 {
-    d->page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+    const quint64 serial = ++d->findSerial;
+    QPointer<QtWebEngineView> view(this);
+    d->page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags(),
+                      [view, serial](const QWebEngineFindTextResult &result) {
+                          if (view && serial == view->d->findSerial) {
+                              emit view->FindResult(result.numberOfMatches(), result.activeMatch());
+                          }
+                      });
     if (text.isEmpty()) {
         emit FindResult(0, 0);
     }
