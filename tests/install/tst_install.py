@@ -583,6 +583,37 @@ class PortableArchive(unittest.TestCase):
                     process.wait()
 
 
+class PortableLauncher(unittest.TestCase):
+    """The browser's launcher, run in front of a stand-in program that writes down what it was given."""
+
+    def test_files_named_relative_to_the_start_become_absolute(self):
+        with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as start:
+            shutil.copy(os.path.join(SOURCE, "resources/portable/Quorincom.sh"), folder)
+            received = os.path.join(folder, "received")
+            with open(os.path.join(folder, "Quorincom"), "w") as program:
+                program.write(f'#!/bin/sh\nprintf "%s\\n" "$PWD" "$@" > "{received}"\n')
+            os.chmod(os.path.join(folder, "Quorincom"), 0o755)
+            for name in ("page.html", "a:b.html", "http:x.html"):
+                open(os.path.join(start, name), "w").close()
+            cases = [
+                ("page.html", os.path.join(start, "page.html")),
+                ("a:b.html", os.path.join(start, "a:b.html")),
+                ("http:x.html", os.path.join(start, "http:x.html")),
+                ("missing.html", "missing.html"),
+                ("http://x.example/a", "http://x.example/a"),
+                ("about:blank", "about:blank"),
+                ("/tmp/absolute.html", "/tmp/absolute.html"),
+            ]
+            subprocess.run([os.path.join(folder, "Quorincom.sh"), *[given for given, _ in cases]], cwd=start,
+                           check=True)
+            with open(received) as lines:
+                got = lines.read().splitlines()
+            self.assertEqual(got[0], folder)
+            for (given, expected), passed in zip(cases, got[1:], strict=True):
+                with self.subTest(given):
+                    self.assertEqual(passed, expected)
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     for option in ("--build", "--source", "--cmake", "--cpack"):
