@@ -464,6 +464,29 @@ private slots:
         QCOMPARE(person.shown, 2);
     }
 
+    // Frames from sites whose certificates are bad, each its own: the page's user is asked once.
+    void framesWithBadCertificatesAskOncePerPage()
+    {
+        if (QStandardPaths::findExecutable("openssl").isEmpty()) {
+            QSKIP("needs openssl to make the certificates of the test's servers");
+        }
+        SelfSignedServer first;
+        SelfSignedServer second;
+        SelfSignedServer third;
+        LocalServer server;
+        QByteArray frames = "<title>frames</title>";
+        for (const SelfSignedServer *site : {&first, &second, &third}) {
+            frames += "<iframe src='" + site->url("/frame").toEncoded() + "'></iframe>";
+        }
+        server.serve("/frames", frames);
+        DialogAnswerer person("certificateProblem", [](QDialog *dialog) { clickButton(dialog, "back"); });
+        load(server.url("/frames"), "frames");
+        // The frames' loads end with the page's; their questions would come before it.
+        QTest::qWait(1000);
+        QVERIFY2(person.shown <= 1, qPrintable(QString::number(person.shown)));
+        QVERIFY(first.requests.isEmpty() && second.requests.isEmpty() && third.requests.isEmpty());
+    }
+
     // 返回 keeps the page the user came from, asked once.
     void refusedCertificateStaysOnThePreviousPage()
     {

@@ -312,7 +312,7 @@ private slots:
         QVERIFY(loadAndWait(second->Web, server.url("/two")));
 
         killPageProcess(second->Web);
-        QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("无法打开此网页"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->Web->LocationName(), QString("网页已崩溃"), 20000);
         QCOMPARE(second->Web->LocationURL(), server.url("/two").toString());
         QCOMPARE(first->Web->LocationName(), QString("one"));
         QVERIFY(loadAndWait(first->Web, server.url("/two")));

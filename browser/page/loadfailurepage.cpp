@@ -57,12 +57,16 @@ QString html(const platform::LoadFailure &failure)
         = QStringLiteral("<script>(function(){var n=performance.getEntriesByType('navigation')[0];"
                          "if(n&&(n.type==='reload'||n.type==='back_forward'))location.replace(%1[0]);})();</script>")
               .arg(target);
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>无法打开此网页</title>"
+    // A page that was there and went down is told apart from one that never came.
+    const QString heading = failure.reason == platform::LoadFailure::Reason::PageCrashed
+        ? QStringLiteral("网页已崩溃")
+        : QStringLiteral("无法打开此网页");
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%6</title>"
                           "<style>body{font-family:sans-serif;margin:3em;color:#333}"
                           "p.address{word-break:break-all;color:#666}p.detail{color:#999;font-size:small}</style>"
-                          "%5</head><body><h2>无法打开此网页</h2><p class=\"address\">%1</p><p>原因：%2</p>"
+                          "%5</head><body><h2>%6</h2><p class=\"address\">%1</p><p>原因：%2</p>"
                           "<p class=\"detail\">%3</p><p><a id=\"retry\" href=\"%4\">重试</a></p></body></html>")
-        .arg(shown, reason(failure).toHtmlEscaped(), detail, link, retryOnReturn);
+        .arg(shown, reason(failure).toHtmlEscaped(), detail, link, retryOnReturn, heading);
 }
 
 } // namespace browser::LoadFailurePage

@@ -5,6 +5,8 @@
 #include "platform/web/pagerequests.h"
 #include "platform/web/webview.h"
 
+#include <utility>
+
 namespace browser {
 
 namespace {
@@ -45,7 +47,10 @@ PageAnswers::PageAnswers(platform::WebView *web, CertificateExceptions &certific
             m_certificates.loadedWithTrustedCertificate(address.host());
         }
     });
-    connect(web, &WebView::DownloadBegin, this, [this] { m_dialogs.pageChanged(); });
+    connect(web, &WebView::DownloadBegin, this, [this] {
+        m_dialogs.pageChanged();
+        m_certificateAskedOnThisPage = false;
+    });
 }
 
 void PageAnswers::scriptDialog(platform::ScriptDialog *dialog)
@@ -81,6 +86,11 @@ void PageAnswers::certificateError(const std::shared_ptr<platform::CertificateEr
         return;
     case CertificateExceptions::Decision::Ask:
         break;
+    }
+    // Not remembered: the user was not asked about this certificate.
+    if (std::exchange(m_certificateAskedOnThisPage, true)) {
+        error->answer(false);
+        return;
     }
     const bool goOn = PageDialogs::goOnDespiteCertificate(
                           m_web, {error->address.host(), certificateProblem(error->problem), error->overridable})

@@ -36,6 +36,8 @@ private:
     PageDialogs::Limit m_dialogs;
     // The address whose certificate the user just refused.
     QUrl m_refused;
+    // A page may bring any number of frames from sites with bad certificates: it is asked about once.
+    bool m_certificateAskedOnThisPage = false;
 };
 
 } // namespace browser
