@@ -2,6 +2,7 @@
 // folder; the downloads window shows each download's progress and how it ended.
 
 #include "support/appfolderfixture.h"
+#include "support/enginepage.h"
 #include "support/filecontent.h"
 #include "support/localserver.h"
 #include "support/restoreonexit.h"
@@ -262,22 +263,64 @@ private slots:
         QVERIFY(!QFile::exists(m_home.filePath("Downloads/a.txt")));
     }
 
+    void downloadMayNotReplaceTheProgram_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the skin library") << "Vovu.dll";
+        QTest::newRow("the start page") << "start.html";
+        QTest::newRow("the splash picture") << "Logo.jpg";
+        QTest::newRow("a favourite") << "收藏/百度.html";
+    }
+
     void downloadMayNotReplaceTheProgram()
     {
-        m_app->writeFile("Vovu.dll", "the skin library");
+        QFETCH(QString, name);
+        QDir(m_app->path()).mkdir("收藏");
+        m_app->writeFile(name, "the program's own");
         LocalServer server;
-        server.serve("/Vovu.dll", "hostile library", "application/octet-stream",
-                     "Content-Disposition: attachment; filename=\"Vovu.dll\"\r\n");
+        server.serve("/file", "hostile", "application/octet-stream",
+                     "Content-Disposition: attachment; filename=\"file.bin\"\r\n");
         // Two Enters in the save dialog: the user takes the place offered, then the program's folder.
-        m_answers << m_app->filePath("Vovu.dll");
-        m_window->Web->Navigate(server.url("/Vovu.dll").toString());
+        m_answers << m_app->filePath(name);
+        m_window->Web->Navigate(server.url("/file").toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_suggested.size(), 2, 20000);
         QCOMPARE(m_app->boxes.size(), 1);
         QCOMPARE(m_app->boxes[0].title, QString("错误"));
-        QVERIFY(m_app->boxes[0].text.contains(m_app->filePath("Vovu.dll")));
+        QVERIFY(m_app->boxes[0].text.contains(m_app->filePath(name)));
         // Asked again, outside the program's folder.
         QVERIFY(!m_suggested[1].startsWith(m_app->path() + "/"));
-        QCOMPARE(readAll(m_app->filePath("Vovu.dll")), QByteArray("the skin library"));
+        QCOMPARE(readAll(m_app->filePath(name)), QByteArray("the program's own"));
+    }
+
+    // The name a site gives its file is offered made safe: what it shows is what it is.
+    void siteNamesAreOfferedSafely_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("right-to-left mark") << QByteArray("filename*=UTF-8''report%E2%80%AEtxt.exe") << "reporttxt.exe";
+        QTest::newRow("GBK bytes") << QByteArray("filename=\"\xb1\xa8\xb8\xe6.txt\"") << "报告.txt";
+        QTest::newRow("1,000 characters")
+            << "filename=\"" + QByteArray(1000, 'a') + ".pdf\"" << QString(251, u'a') + ".pdf";
+    }
+
+    void siteNamesAreOfferedSafely()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, offered);
+        LocalServer server;
+        server.serve("/file", "content", "application/octet-stream",
+                     "Content-Disposition: attachment; " + header + "\r\n");
+        m_window->Web->Navigate(server.url("/file").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_suggested.isEmpty(), 20000);
+        QString name = QFileInfo(m_suggested.first()).fileName();
+        if (onWebKit(m_window->Web) && offered == "报告.txt") {
+            QEXPECT_FAIL("",
+                         "WebKit's network layer replaces the bytes of a name that is not UTF-8 before the "
+                         "browser sees them",
+                         Continue);
+        }
+        // An engine may put "_" in place of a character it took out itself.
+        QCOMPARE(name.remove(u'_'), offered);
     }
 };
 

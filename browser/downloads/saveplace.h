@@ -23,8 +23,13 @@ using Chooser = std::function<QString(const QString &suggestedPath)>;
 // it in the window, or cancels it.
 void ask(platform::Download *download, const Chooser &chooser, DownloadsWindow &window);
 
-// A program, a library or the current skin of the application folder, which a download may not replace.
-bool isPartOfTheProgram(const QString &path);
+// Whether the path lies in the application folder or below it: its programs, libraries, skin, start
+// page, pictures and favourites are the program's, and a download may replace none of them.
+bool isInTheApplicationFolder(const QString &path);
+
+// The site's name for the file made safe to offer: direction and invisible format characters taken
+// out, a name sent in GBK read as GBK, and at most 255 bytes long, its extension kept.
+QString offeredFileName(const QString &suggested);
 
 } // namespace SavePlace
 
