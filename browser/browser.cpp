@@ -157,6 +157,10 @@ void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> inst
 
 void Browser::downloadRequested(platform::Download *download)
 {
+    if (!m_multipleDownloads.mayStart(download->origin())) {
+        download->cancel();
+        return;
+    }
     SavePlace::ask(download, m_hooks.chooseSavePlace, *downloads());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browserhooks.h"
+#include "browser/downloads/multipledownloads.h"
 #include "browser/firstpage.h"
 #include "browser/page/certificateexceptions.h"
 
@@ -85,6 +86,7 @@ private:
 
     BrowserHooks m_hooks;
     CertificateExceptions m_certificates;
+    MultipleDownloads m_multipleDownloads;
     // Made first and gone last: every view of every window is the engine's.
     std::unique_ptr<platform::WebEngine> m_engine;
     std::unique_ptr<platform::RunningInstance> m_instance;

@@ -292,6 +292,40 @@ private slots:
         QCOMPARE(readAll(m_app->filePath(name)), QByteArray("the program's own"));
     }
 
+    // A page that asks for file after file: the first is offered, the second asks whether the page may
+    // download several files, and the answer holds for the page.
+    void aPageAsksBeforeItsSecondDownload_data()
+    {
+        QTest::addColumn<common::MessageBox::Answer>("answer");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("否: only the first") << common::MessageBox::Answer::No << 1;
+        QTest::newRow("是: every one") << common::MessageBox::Answer::Yes << 4;
+    }
+
+    void aPageAsksBeforeItsSecondDownload()
+    {
+        QFETCH(common::MessageBox::Answer, answer);
+        QFETCH(int, offered);
+        LocalServer server;
+        QByteArray frames = "<title>many</title>";
+        for (int i = 1; i <= 4; ++i) {
+            const QByteArray name = "/file" + QByteArray::number(i);
+            server.serve(name, "content", "application/octet-stream",
+                         "Content-Disposition: attachment; filename=\"f" + QByteArray::number(i) + ".bin\"\r\n");
+            frames += "<iframe src='" + name + "'></iframe>";
+        }
+        server.serve("/many", frames);
+        m_app->answer = answer;
+        m_window->Web->Navigate(server.url("/many").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.count(), 5, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_suggested.size(), offered, 20000);
+        QTest::qWait(500);
+        QCOMPARE(m_suggested.size(), offered);
+        QCOMPARE(m_app->boxes.size(), 1);
+        QCOMPARE(m_app->boxes[0].text, QString("127.0.0.1 想要下载多个文件。允许吗？"));
+        QCOMPARE(m_app->boxes[0].buttons, common::MessageBox::Buttons::YesNo);
+    }
+
     // The name a site gives its file is offered made safe: what it shows is what it is.
     void siteNamesAreOfferedSafely_data()
     {

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class WebView;
+
 // A file a page offers for download. Nothing is written until accept() names where; the engine
 // drops a download that is not accepted before the handler of its request returns.
 class Download : public QObject
@@ -38,6 +40,8 @@ public:
     virtual qint64 totalBytes() const = 0;
     virtual State state() const = 0;
     virtual Failure failure() const = 0;
+    // The web view whose page asked for the file; null when the engine does not say.
+    virtual WebView *origin() const = 0;
 
     virtual void accept(const QString &path) = 0;
     virtual void cancel() = 0;

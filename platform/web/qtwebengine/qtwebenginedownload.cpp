@@ -1,10 +1,19 @@
 #include "platform/web/qtwebengine/qtwebenginedownload.h"
 
+#include "platform/web/qtwebengine/qtwebengineview.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 
 namespace platform {
+
+WebView *QtWebEngineDownload::origin() const
+{
+    QWebEnginePage *page = m_request->page();
+    return page ? qobject_cast<WebView *>(page->property(QtWebEngineView::viewProperty).value<QObject *>()) : nullptr;
+}
 
 QtWebEngineDownload::QtWebEngineDownload(QWebEngineDownloadRequest *request)
     : Download(request)

@@ -251,6 +251,8 @@ void QtWebEngineView::printDone(bool success)
 
 void QtWebEngineView::connectPage(QWebEnginePage *page)
 {
+    // The page's downloads name this view as theirs.
+    page->setProperty(viewProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     const auto signIn = [this](const QString &host, QAuthenticator *authenticator) {
         SignIn request;
         request.host = host;

@@ -15,6 +15,9 @@ public:
     QtWebEngineView(QWebEngineProfile *profile, QWidget *parent);
     ~QtWebEngineView() override;
 
+    // The property of each page of the view that names the view.
+    static constexpr const char *viewProperty = "lunvaleView";
+
     void focusPageWhenNavigationCommits() override;
     bool isLoading() const override;
     qreal zoomFactor() const override;

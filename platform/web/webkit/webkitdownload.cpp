@@ -1,6 +1,7 @@
 #include "platform/web/webkit/webkitdownload.h"
 
 #include "platform/web/webkit/webkitengine.h"
+#include "platform/web/webkit/webkitview.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,12 @@ bool WebKitEngineDownload::offer(const QString &suggested)
     }
     m_state = State::InProgress;
     return true;
+}
+
+WebView *WebKitEngineDownload::origin() const
+{
+    WebKitWebView *web = webkit_download_get_web_view(m_download);
+    return web ? static_cast<WebKitView *>(g_object_get_data(G_OBJECT(web), WebKitView::viewData)) : nullptr;
 }
 
 void WebKitEngineDownload::fail(int code)

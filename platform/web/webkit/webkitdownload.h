@@ -23,6 +23,7 @@ public:
     qint64 totalBytes() const override;
     State state() const override;
     Failure failure() const override;
+    WebView *origin() const override;
 
     void accept(const QString &path) override;
     void cancel() override;

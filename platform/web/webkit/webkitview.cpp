@@ -236,6 +236,7 @@ WebKitView::~WebKitView()
         g_object_unref(d->printing);
     }
     g_signal_handlers_disconnect_by_data(d->web, this);
+    g_object_set_data(G_OBJECT(d->web), viewData, nullptr);
     g_object_unref(d->web);
     // GTK destroys the plug's X window; Qt's container then only lets go of it. Whichever of the two
     // asks the X server about the window last may find it gone, which is no fault here.
@@ -252,10 +253,13 @@ void WebKitView::attach(WebKitWebView *web)
 {
     if (d->web) {
         g_signal_handlers_disconnect_by_data(d->web, this);
+        g_object_set_data(G_OBJECT(d->web), viewData, nullptr);
         gtk_widget_destroy(GTK_WIDGET(d->web));
         g_object_unref(d->web);
     }
     d->web = WEBKIT_WEB_VIEW(g_object_ref_sink(web));
+    // The page's downloads name this view as theirs.
+    g_object_set_data(G_OBJECT(web), viewData, this);
     gtk_container_add(GTK_CONTAINER(d->plug), GTK_WIDGET(web));
     gtk_widget_show(GTK_WIDGET(web));
     connectView(web);

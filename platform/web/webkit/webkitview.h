@@ -15,6 +15,9 @@ class WebKitView : public WebView
 {
     Q_OBJECT
 public:
+    // The data of the engine's view that names this view.
+    static constexpr const char *viewData = "lunvale-view";
+
     WebKitView(WebKitEngine &engine, QWidget *parent);
     ~WebKitView() override;
 
