@@ -6,6 +6,7 @@
 #include "platform/filesystem.h"
 
 #include <QCollator>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +17,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <libxml/HTMLparser.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -325,6 +328,53 @@ struct PlacesRow
     QString guid;
 };
 
+// How long reading a profile's bookmarks may take: a real one is read in well under a second, and
+// a database made to multiply its rows must not hold the panel.
+constexpr int longestQuerySeconds = 5;
+
+struct QueryDeadline
+{
+    QDeadlineTimer deadline;
+    bool passed = false;
+};
+
+// SQLite asks this every so many steps of a statement; non-zero interrupts it.
+int interruptAfterDeadline(void *context)
+{
+    auto *deadline = static_cast<QueryDeadline *>(context);
+    deadline->passed = deadline->passed || deadline->deadline.hasExpired();
+    return deadline->passed ? 1 : 0;
+}
+
+// Why the database is not a Firefox bookmark database that can be read safely, or empty when it is.
+// Only real tables are read: a view or a trigger runs what the file's maker wrote, and a view can
+// multiply its rows without end.
+QString unsafeSchema(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"))) {
+        return QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
+    }
+    QSet<QString> tables;
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        if (type == u"trigger") {
+            return QStringLiteral("数据库含有触发器，不是 Firefox 的书签数据库");
+        }
+        if (name == u"moz_bookmarks" || name == u"moz_places") {
+            if (type != u"table") {
+                return QStringLiteral("数据库里的 %1 不是数据表，不是 Firefox 的书签数据库").arg(name);
+            }
+            tables.insert(name);
+        }
+    }
+    if (query.lastError().isValid() || tables.size() != 2) {
+        return QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
+    }
+    return {};
+}
+
 QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
 {
     static int connections = 0;
@@ -337,26 +387,48 @@ QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
             failure = QStringLiteral("缺少读取数据库所需的 SQLite 驱动");
         } else {
             database.setDatabaseName(copy);
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QueryDeadline deadline{QDeadlineTimer(std::chrono::seconds(longestQuerySeconds))};
             if (!database.open()) {
                 // The driver's own words are English and name nothing a user can act on.
                 failure = QStringLiteral("数据库无法打开，可能已损坏或正被占用");
             } else {
+                auto *handle = *static_cast<sqlite3 *const *>(database.driver()->handle().constData());
+                sqlite3_progress_handler(handle, 1000, interruptAfterDeadline, &deadline);
+                QSqlQuery pragma(database);
+                if (!pragma.exec(QStringLiteral("PRAGMA trusted_schema = OFF"))) {
+                    failure = QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
+                } else {
+                    failure = unsafeSchema(database);
+                }
                 QSqlQuery query(database);
                 query.setForwardOnly(true);
-                // A bookmark's own title, else the page's.
-                if (query.exec(
+                // A bookmark's own title, else the page's. One row more than any source may hold
+                // shows a database with too many, without reading the rest.
+                if (failure.isEmpty()
+                    && query.exec(
                         QStringLiteral("SELECT b.id, b.parent, b.type, b.position, COALESCE(b.title, p.title, ''), "
                                        "COALESCE(p.url, ''), COALESCE(b.guid, '') "
-                                       "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk"))) {
+                                       "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk LIMIT %1")
+                            .arg(mostBookmarks + 1))) {
                     while (query.next()) {
+                        if (rows.size() >= mostBookmarks) {
+                            failure = QStringLiteral("书签超过 %1 个，太多了").arg(mostBookmarks);
+                            break;
+                        }
                         rows.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toInt(),
                                      query.value(3).toLongLong(), query.value(4).toString(), query.value(5).toString(),
                                      query.value(6).toString()});
                     }
                 }
-                if (query.lastError().isValid()) {
+                if (deadline.passed) {
+                    failure = QStringLiteral("读取超过 %1 秒仍未完成，数据库可能已损坏或是人为构造的")
+                                  .arg(longestQuerySeconds);
+                } else if (failure.isEmpty() && query.lastError().isValid()) {
                     failure = QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
                 }
+                query.finish();
+                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
                 database.close();
             }
         }
@@ -368,26 +440,59 @@ QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
     return rows;
 }
 
+// Copies a regular file of at most `largest` bytes, a piece at a time; a pipe or a device is
+// refused without waiting on it.
+void copyRegularFile(const QString &path, const QString &destination, qint64 largest)
+{
+    const QString reading = QStringLiteral("读取文件");
+    QFile in;
+    FileSystem::openRegularFile(in, path, largest, reading);
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        throw Failure(FileError::describe(QStringLiteral("写入文件"), destination, errno));
+    }
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        errno = 0;
+        const qint64 read = in.read(piece.data(), piece.size());
+        if (read < 0) {
+            throw Failure(FileError::describe(reading, path, errno ? errno : EIO));
+        }
+        if (read == 0) {
+            return;
+        }
+        // The file may have grown since it was measured.
+        copied += read;
+        if (copied > largest) {
+            throw Failure(FileError::describe(reading, path, FileError::tooLarge(copied, largest)));
+        }
+        if (out.write(piece.constData(), read) != read) {
+            throw Failure(FileError::describe(QStringLiteral("写入文件"), destination, errno ? errno : EIO));
+        }
+    }
+}
+
 QList<Bookmark> readFirefoxProfile(const Source &source)
 {
     checkSourceFile(source, largestDatabase);
+    // The running browser holds the database locked, and its latest changes may still be in the
+    // write-ahead log beside it: both are read from a copy, each through the same checks.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        refuse(source, QStringLiteral("无法复制到临时文件夹"));
+    }
+    const QString copy = folder.filePath(QStringLiteral("places.sqlite"));
+    copyRegularFile(source.path, copy, largestDatabase);
     {
-        QFile file(source.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Failure(FileError::describe(QStringLiteral("读取文件"), source.path, errno));
-        }
-        if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+        QFile file(copy);
+        if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16)) {
             refuse(source, QStringLiteral("文件不是 SQLite 数据库，可能已损坏"));
         }
     }
-    // The running browser holds the database locked, and its latest changes may still be in the
-    // write-ahead log beside it: both are read from a copy.
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("places.sqlite"));
-    if (!folder.isValid() || !QFile::copy(source.path, copy)
-        || (QFileInfo::exists(source.path + QStringLiteral("-wal"))
-            && !QFile::copy(source.path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))) {
-        refuse(source, QStringLiteral("无法复制到临时文件夹"));
+    const QString log = source.path + QStringLiteral("-wal");
+    if (QFileInfo(log).exists() || QFileInfo(log).isSymLink()) {
+        copyRegularFile(log, copy + QStringLiteral("-wal"), largestDatabase);
     }
     const QList<PlacesRow> rows = queryPlaces(source, copy);
 

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace Exchange = favourites::FavouritesExchange;
 using settingspanel::InternetOptionsDialog;
@@ -429,6 +430,70 @@ private slots:
         Files expected = before;
         expected.erase("readme.html");
         QCOMPARE(folderFiles(favourites()), expected);
+    }
+
+    void firefoxProfileMadeToHarmIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        // A pipe in place of the write-ahead log, which would block the copy forever.
+        QTest::addColumn<bool>("pipeAsLog");
+        QTest::addColumn<QString>("error");
+        const QString places = "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT, title TEXT)";
+        const QString bookmarks = "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, "
+                                  "parent INTEGER, position INTEGER, title TEXT, guid TEXT)";
+        // A few kilobytes that would give rows without end.
+        QTest::newRow("moz_bookmarks a view of endless rows")
+            << QStringList{places,
+                           "CREATE VIEW moz_bookmarks AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                           "n) SELECT i AS id, 1 AS type, 1 AS fk, 0 AS parent, i AS position, 'x' AS title, "
+                           "'' AS guid FROM n"}
+            << false << "moz_bookmarks 不是数据表";
+        QTest::newRow("moz_places a view") << QStringList{bookmarks,
+                                                          "CREATE VIEW moz_places AS SELECT 1 AS id, "
+                                                          "'http://x.example/' AS url, 'x' AS title"}
+                                           << false << "moz_places 不是数据表";
+        QTest::newRow("a trigger") << QStringList{places, bookmarks,
+                                                  "CREATE TRIGGER t AFTER INSERT ON moz_places BEGIN "
+                                                  "DELETE FROM moz_bookmarks; END"}
+                                   << false << "触发器";
+        // Without a key on the places, each bookmark meets every copy of its place: 300,000 rows.
+        QTest::newRow("tables whose join multiplies the rows")
+            << QStringList{"CREATE TABLE moz_places (id INTEGER, url TEXT, title TEXT)", bookmarks,
+                           "INSERT INTO moz_places WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "LIMIT 1000) SELECT 1, 'http://x.example/' || i, 'x' FROM n",
+                           "INSERT INTO moz_bookmarks WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "LIMIT 300) SELECT i + 10, 1, 1, 0, i, 'x', '' FROM n"}
+            << false << "书签超过 200000 个";
+        QTest::newRow("places.sqlite-wal a pipe") << QStringList{places, bookmarks} << true << "不是一个普通文件";
+    }
+
+    void firefoxProfileMadeToHarmIsRefused()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, pipeAsLog);
+        QFETCH(QString, error);
+        const QString path = home(".mozilla/firefox/p.default/places.sqlite");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "made");
+            database.setDatabaseName(path);
+            QVERIFY(database.open());
+            for (const QString &statement : statements) {
+                QSqlQuery query(database);
+                QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
+            }
+            database.close();
+        }
+        QSqlDatabase::removeDatabase("made");
+        if (pipeAsLog) {
+            QVERIFY(::mkfifo(QFile::encodeName(path + "-wal").constData(), 0600) == 0);
+        }
+        writeFile(favourites("keep.html"), "kept");
+
+        const common::MessageBox::Request box = importThroughPanel("Firefox（p.default）");
+        QVERIFY2(box.text.contains(error), qPrintable(box.text));
+        QVERIFY2(box.text.contains("没有导入") || pipeAsLog, qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), (Files{{"keep.html", "kept"}}));
     }
 
     void damagedSourceWritesNothing_data()
