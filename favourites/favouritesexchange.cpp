@@ -93,10 +93,9 @@ void checkSourceFile(const Source &source, qint64 largest)
 QByteArray readSourceFile(const Source &source, qint64 largest)
 {
     checkSourceFile(source, largest);
-    QFile file(source.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Failure(FileError::describe(QStringLiteral("读取文件"), source.path, errno));
-    }
+    // Opened without waiting: the path may have become a pipe since it was looked at.
+    QFile file;
+    FileSystem::openRegularFile(file, source.path, largest, QStringLiteral("读取文件"));
     errno = 0;
     // One byte more than allowed shows a file that grew after it was looked at.
     const QByteArray bytes = file.read(largest + 1);
@@ -296,6 +295,10 @@ QList<Bookmark> readChromiumFile(const Source &source)
     checkNotBinary(source, bytes);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::DeepNesting) {
+        refuse(source,
+               QStringLiteral("文件里的文件夹嵌套太深（第 %1 个字节处），不像是浏览器的书签文件").arg(error.offset));
+    }
     if (error.error != QJsonParseError::NoError) {
         refuse(source, QStringLiteral("文件已损坏或被截断（第 %1 个字节处出错）").arg(error.offset));
     }
@@ -552,6 +555,38 @@ QString skipReason(const QString &address)
     return {};
 }
 
+// The text without invisible characters (category Cf): direction overrides and isolates, marks,
+// zero-width spaces and joiners, the byte-order mark. In a file name they hide what it is, such as
+// an overridden ".html" shown backwards.
+QString withoutFormatCharacters(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length
+            = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const char32_t c = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (QChar::category(c) != QChar::Other_Format) {
+            kept += QStringView(text).sliced(i, length);
+        }
+        i += length;
+    }
+    return kept;
+}
+
+// The system the programs were made for keeps names of devices, with any extension, from naming
+// files: such a title gets an underscore after the device's name ("NUL.txt" becomes "NUL_.txt").
+QString portableTitle(const QString &title)
+{
+    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(?=\\.|$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = reserved.match(title);
+    if (!match.hasMatch()) {
+        return title;
+    }
+    return title.first(match.capturedLength(1)) + u'_' + title.sliced(match.capturedLength(1));
+}
+
 // The title as a file name: the add dialog's clean-up, after the line breaks and indentation a
 // title may carry in a bookmark file are made single spaces, since a name holds no control
 // character. Other runs of spaces stay, so a title comes back as it went out.
@@ -577,11 +612,11 @@ QString fileTitle(const Bookmark &bookmark)
         title += control ? QStringView(u" ") : QStringView(text).sliced(i, end - i);
         i = end;
     }
-    title = BookmarkFiles::cleanTitle(title.trimmed());
+    title = BookmarkFiles::cleanTitle(withoutFormatCharacters(title).trimmed());
     if (title.isEmpty()) {
-        title = BookmarkFiles::cleanTitle(bookmark.address.trimmed());
+        title = BookmarkFiles::cleanTitle(withoutFormatCharacters(bookmark.address).trimmed());
     }
-    return title.isEmpty() ? QStringLiteral("未命名") : title;
+    return title.isEmpty() ? QStringLiteral("未命名") : portableTitle(title);
 }
 
 // The title cut, at a whole character, so that with its suffix it still names a file.
@@ -690,14 +725,16 @@ struct NamedProfile
 };
 
 // The profiles Firefox lists in its profiles.ini, under the names the user knows them by, in the
-// list's order. A list that is missing, too large or not text gives none.
+// list's order. A list that is missing, too large, not a regular file or not text gives none.
 QList<NamedProfile> firefoxProfiles(const QDir &firefox)
 {
-    QFile file(firefox.filePath(QStringLiteral("profiles.ini")));
-    if (file.size() > largestBookmarkFile || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = FileSystem::readRegularFile(firefox.filePath(QStringLiteral("profiles.ini")), largestBookmarkFile,
+                                            QStringLiteral("读取文件"));
+    } catch (const Failure &) {
         return {};
     }
-    const QByteArray bytes = file.readAll();
     if (bytes.contains('\0') || !bytes.isValidUtf8()) {
         return {};
     }
@@ -828,6 +865,8 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
     for (const Bookmark &bookmark : folderBookmarks(folder, [](const QString &) {}).bookmarks) {
         known.add(bookmark.title, bookmark.address);
     }
+    // By the exact title: titles alike in case alone may be cut to names of different lengths.
+    QHash<QString, int> nextNumber;
     ImportReport report;
     QHash<QString, int> skippedCounts;
     QStringList reasons;
@@ -857,8 +896,16 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
                 continue;
             }
             QString name = fittingName(title, QString());
-            for (int number = 2; taken.contains((name + QStringLiteral(".html")).toLower()); ++number) {
-                name = fittingName(title, QStringLiteral(" (%1)").arg(number));
+            if (taken.contains((name + QStringLiteral(".html")).toLower())) {
+                // Taken names are never freed during an import, so a number passed once stays taken:
+                // each title's search goes on where its last one stopped instead of from 2.
+                int &number = nextNumber[title];
+                number = std::max(number, 2);
+                for (name = fittingName(title, QStringLiteral(" (%1)").arg(number));
+                     taken.contains((name + QStringLiteral(".html")).toLower());) {
+                    name = fittingName(title, QStringLiteral(" (%1)").arg(++number));
+                }
+                ++number;
             }
             FileSystem::checkPortableName(name + QStringLiteral(".html"));
             FileSystem::writeNew(BookmarkFiles::bookmarkFilePath(name),

@@ -518,6 +518,11 @@ private slots:
         QTest::newRow("Bookmarks cut short")
             << "Chromium（Default）"
             << ".config/chromium/Default/Bookmarks" << chromiumBookmarks.left(300) << "已损坏或被截断";
+        QTest::newRow("Bookmarks nested too deeply")
+            << "Chromium（Default）"
+            << ".config/chromium/Default/Bookmarks"
+            << "{\"roots\": {\"bookmark_bar\": " + QByteArray(5000, '[') + QByteArray(5000, ']') + "}}"
+            << "嵌套太深";
         QTest::newRow("Bookmarks of another shape")
             << "Chromium（Default）"
             << ".config/chromium/Default/Bookmarks" << QByteArray("{\"roots\": 1}") << "不是浏览器的书签文件";
@@ -743,6 +748,60 @@ private slots:
                              "新闻 (2) (2).html"};
         expected.sort();
         QCOMPARE(entries(favourites()), expected);
+    }
+
+    void manyBookmarksOfOneTitleNumberOnward()
+    {
+        // Names taken before the import are passed over, and titles alike but for case share names.
+        writeFile(favourites("same (7).html"), "kept");
+        QList<Exchange::Bookmark> bookmarks;
+        for (int i = 0; i < 10000; ++i) {
+            bookmarks.append({i < 5000 ? "Same" : "SAME", "http://127.0.0.1/" + QString::number(i)});
+        }
+        QCOMPARE(Exchange::importBookmarks(bookmarks).text(), QString("已导入 10000 个收藏。"));
+        const QStringList names = entries(favourites());
+        QCOMPARE(names.size(), 10001);
+        for (const char *name : {"Same.html", "Same (2).html", "Same (6).html", "Same (8).html", "Same (5001).html",
+                                 "SAME (5002).html", "SAME (10001).html"}) {
+            QVERIFY2(names.contains(name), name);
+        }
+        QVERIFY(!names.contains("Same (7).html"));
+        QCOMPARE(readAll(favourites("same (7).html")), QByteArray("kept"));
+        QCOMPARE(favourites::BookmarkFiles::addressOf(readAll(favourites("SAME (10001).html"))),
+                 QString("http://127.0.0.1/9999"));
+    }
+
+    void importedTitlesNameFilesSafely_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("direction override hiding the extension")
+            << QString("invoice\u202Elmth.exe") << "invoicelmth.exe.html";
+        QTest::newRow("isolates and marks") << QString("\u2066新闻\u2069\u200E\u200F 首页") << "新闻 首页.html";
+        QTest::newRow("zero-width characters and byte-order mark")
+            << QString("\uFEFF百\u200B度\u200C\u200D") << "百度.html";
+        QTest::newRow("other invisible characters, beyond the first plane too")
+            << (QString("soft\u00ADhyphen") + QString::fromUcs4(U"\U000E0041")) << "softhyphen.html";
+        QTest::newRow("nothing visible: the address names it") << QString("\u202E\u200B") << "httpx.example.html";
+        QTest::newRow("device name") << QString("CON") << "CON_.html";
+        QTest::newRow("device name in lower case, with an extension") << QString("nul.txt") << "nul_.txt.html";
+        QTest::newRow("numbered port") << QString("Com1") << "Com1_.html";
+        QTest::newRow("printer port with a space before the extension") << QString("LPT9 .doc") << "LPT9_ .doc.html";
+        QTest::newRow("device name revealed by stripping") << QString("A\u200BUX") << "AUX_.html";
+        QTest::newRow("longer word beginning with a device name") << QString("CONSOLE") << "CONSOLE.html";
+        QTest::newRow("port beyond 9") << QString("COM10") << "COM10.html";
+    }
+
+    void importedTitlesNameFilesSafely()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        const QList<Exchange::Bookmark> bookmarks{{title, "http://x.example/"}};
+        QCOMPARE(Exchange::importBookmarks(bookmarks).imported, 1);
+        QCOMPARE(entries(favourites()), QStringList{name});
+        // The cleaned name is still known as this bookmark's.
+        QCOMPARE(Exchange::importBookmarks(bookmarks).text(),
+                 QString("已导入 0 个收藏。\n跳过 1 个：\n  已在收藏中：1 个"));
     }
 
     void largeFolderArrivesWhole()
