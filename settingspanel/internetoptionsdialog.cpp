@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,9 +166,13 @@ void InternetOptionsDialog::importChosenSource()
 
 void InternetOptionsDialog::exportToChosenFile()
 {
-    const QString destination = m_chooseFile(this, true);
+    QString destination = m_chooseFile(this, true);
     if (destination.isEmpty()) {
         return;
+    }
+    // A name typed without an extension still makes a file that opens as a page.
+    if (QFileInfo(destination).suffix().isEmpty()) {
+        destination += destination.endsWith(u'.') ? QStringLiteral("html") : QStringLiteral(".html");
     }
     const QString title = QStringLiteral("导出收藏");
     common::ErrorPolicy::messageBox(title, common::MessageBox::Icon::Stop, [&] {

@@ -804,6 +804,39 @@ private slots:
                  QString("已导入 0 个收藏。\n跳过 1 个：\n  已在收藏中：1 个"));
     }
 
+    void exportedNameWithoutExtensionGetsOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "收藏夹"
+                                      << "收藏夹.html";
+        QTest::newRow("ending in a dot") << "收藏夹."
+                                         << "收藏夹.html";
+        QTest::newRow("extension of its own") << "收藏夹.htm"
+                                              << "收藏夹.htm";
+        QTest::newRow("dotted folder, no extension") << "a.b/收藏夹"
+                                                     << "a.b/收藏夹.html";
+    }
+
+    void exportedNameWithoutExtensionGetsOne()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        favourites::BookmarkFiles::writeBookmark("新闻",
+                                                 favourites::BookmarkFiles::refreshLine("http://news.example/"));
+        QVERIFY(QDir().mkpath(home("out/a.b")));
+        m_chosenFile = home("out/" + typed);
+        {
+            InternetOptionsDialog panel(chosenFile());
+            panel.show();
+            QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
+        }
+        QVERIFY2(m_app->boxes.last().text.contains("已把 1 个收藏导出到 " + home("out/" + written)),
+                 qPrintable(m_app->boxes.last().text));
+        QVERIFY(readAll(home("out/" + written)).contains("<A HREF=\"http://news.example/\">新闻</A>"));
+        QVERIFY(written == typed || !QFileInfo::exists(home("out/" + typed)));
+    }
+
     void largeFolderArrivesWhole()
     {
         // The parser nests each unclosed <DT> in the one before: a long folder runs deep.
