@@ -129,62 +129,262 @@ std::optional<QByteArray> decodedAsUtf8(QStringDecoder decoder, const QByteArray
     return text.toUtf8();
 }
 
-// A file in UTF-16 or UTF-32 says so by its first bytes, and has zero bytes in every line: it is
-// made UTF-8 before anything else looks at it.
-QByteArray markedTextAsUtf8(const Source &source, const QByteArray &bytes, QStringConverter::Encoding encoding)
+// A bookmark file is read a piece at a time, twice: once to tell its kind and encoding, once to
+// parse it. Only a piece and the bookmarks found are held, never the whole file or a tree of it.
+constexpr qsizetype pieceSize = 1024 * 1024;
+
+int unitOf(QStringConverter::Encoding encoding)
 {
-    const int unit = (encoding == QStringConverter::Utf32 || encoding == QStringConverter::Utf32LE
-                      || encoding == QStringConverter::Utf32BE)
-        ? 4
-        : (encoding == QStringConverter::Utf8 ? 1 : 2);
-    const std::optional<QByteArray> text = bytes.size() % unit == 0
-        ? decodedAsUtf8(QStringDecoder(encoding, QStringConverter::Flag::Stateless), bytes)
-        : std::nullopt;
-    if (!text) {
-        refuse(source,
-               QStringLiteral("文件开头标明是 %1 编码，内容却不是，可能已损坏")
-                   .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
+    switch (encoding) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return 2;
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return 4;
+    default:
+        return 1;
     }
-    return *text;
 }
+
+// The file's bytes in pieces of about pieceSize, each ending where no character is cut, so that
+// each decodes alone as it would within the whole. In the 8-bit encodings of bookmark files a line
+// break or "<" is never part of another character; UTF-16 and UTF-32 are cut between whole units.
+class PieceReader
+{
+public:
+    PieceReader(const Source &source, std::optional<QStringConverter::Encoding> marked)
+        : m_source(source)
+        , m_encoding(marked.value_or(QStringConverter::Utf8))
+        , m_unit(unitOf(m_encoding))
+    {
+        FileSystem::openRegularFile(m_file, source.path, largestTextSource, QStringLiteral("读取文件"));
+    }
+
+    // The next piece, or false at the end.
+    bool next(QByteArray &piece)
+    {
+        while (!m_end && m_pending.size() < pieceSize) {
+            errno = 0;
+            const QByteArray more = m_file.read(pieceSize);
+            if (m_file.error() != QFileDevice::NoError) {
+                throw Failure(FileError::describe(QStringLiteral("读取文件"), m_source.path, errno ? errno : EIO));
+            }
+            m_read += more.size();
+            // The file may have grown since it was measured.
+            if (m_read > largestTextSource) {
+                refuse(m_source,
+                       QStringLiteral("文件太大（超过 %1 MB），不像是书签").arg(largestTextSource / (1024 * 1024)));
+            }
+            m_end = more.isEmpty();
+            m_pending += more;
+        }
+        if (m_end) {
+            piece = std::exchange(m_pending, QByteArray());
+            return !piece.isEmpty();
+        }
+        const qsizetype cut = cutAt();
+        piece = m_pending.first(cut);
+        m_pending.remove(0, cut);
+        return true;
+    }
+
+private:
+    qsizetype cutAt() const
+    {
+        if (m_unit > 1) {
+            qsizetype cut = m_pending.size() - m_pending.size() % m_unit;
+            // A pair of UTF-16 units for one character stays whole.
+            const bool bigEndian = m_encoding == QStringConverter::Utf16BE;
+            const uchar high = uchar(m_pending.at(bigEndian ? cut - 2 : cut - 1));
+            if (m_unit == 2 && high >= 0xd8 && high <= 0xdb) {
+                cut -= 2;
+            }
+            return cut;
+        }
+        const qsizetype lineEnd = m_pending.lastIndexOf('\n');
+        if (lineEnd >= 0) {
+            return lineEnd + 1;
+        }
+        const qsizetype tag = m_pending.lastIndexOf('<');
+        if (tag > 0) {
+            return tag;
+        }
+        refuse(m_source, QStringLiteral("文件里有超过 1 MB 的一行，不是书签文件"));
+    }
+
+    const Source &m_source;
+    QStringConverter::Encoding m_encoding;
+    int m_unit;
+    QFile m_file;
+    QByteArray m_pending;
+    qint64 m_read = 0;
+    bool m_end = false;
+};
+
+// How often a word occurs in the text given piece by piece, ignoring case; an occurrence across
+// two pieces counts once.
+class WordCount
+{
+public:
+    explicit WordCount(QByteArray word)
+        : m_word(std::move(word))
+    {
+    }
+
+    void add(const QByteArray &lowerPiece)
+    {
+        const QByteArray text = m_tail + lowerPiece;
+        // Occurrences wholly within the tail were counted with the piece before.
+        for (qsizetype at = text.indexOf(m_word); at >= 0; at = text.indexOf(m_word, at + 1)) {
+            if (at + m_word.size() > m_tail.size()) {
+                ++m_count;
+            }
+        }
+        m_tail = text.right(m_word.size() - 1);
+    }
+
+    qsizetype count() const { return m_count; }
+
+private:
+    QByteArray m_word;
+    QByteArray m_tail;
+    qsizetype m_count = 0;
+};
 
 // The charset the file's head names in a <meta> tag, as the exports write it
 // ("text/html; charset=GBK" or charset="gb2312"); empty when it names none. Only the head counts:
-// the bookmarks begin at the first list.
-QByteArray declaredCharset(const QByteArray &bytes)
+// the bookmarks begin at the first list, and a head goes no further than the first piece.
+QByteArray declaredCharset(const QByteArray &firstPiece)
 {
-    const qsizetype bookmarksStart = bytes.toLower().indexOf("<dl");
+    const qsizetype bookmarksStart = firstPiece.toLower().indexOf("<dl");
     static const QRegularExpression meta(
         QStringLiteral("<meta\\b[^>]*?\\bcharset\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:+-]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    const QByteArray head = bookmarksStart < 0 ? bytes : bytes.first(bookmarksStart);
+    const QByteArray head = bookmarksStart < 0 ? firstPiece : firstPiece.first(bookmarksStart);
     const QRegularExpressionMatch match = meta.match(QString::fromLatin1(head));
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
-// The file's text in UTF-8: in the charset it declares when its bytes are text of that charset,
-// else in UTF-8, else in GB18030, as the older Chinese exports wrote it without a word.
-QByteArray textAsUtf8(const Source &source, const QByteArray &bytes)
+// The decoder for the charset a file declares; the names GB2312 and GBK stand for GB18030 in the
+// files of the web: the exports wrote characters beyond GB2312 under that name, and GB18030 holds
+// every GBK character.
+QStringDecoder declaredDecoder(const QByteArray &charset)
 {
-    const QByteArray declared = declaredCharset(bytes);
-    if (!declared.isEmpty()) {
-        QStringDecoder decoder(declared.constData(), QStringConverter::Flag::Stateless);
-        // The names GB2312 and GBK stand for GB18030 in the files of the web: the exports wrote
-        // characters beyond GB2312 under that name, and GB18030 holds every GBK character.
-        if (decoder.isValid()
-            && (decoder.name() == QByteArrayView("GB2312") || decoder.name() == QByteArrayView("GBK"))) {
-            decoder = QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
-        }
-        if (const std::optional<QByteArray> text = decodedAsUtf8(std::move(decoder), bytes)) {
-            return *text;
-        }
+    QStringDecoder decoder(charset.constData(), QStringConverter::Flag::Stateless);
+    if (decoder.isValid() && (decoder.name() == QByteArrayView("GB2312") || decoder.name() == QByteArrayView("GBK"))) {
+        return QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
     }
-    if (bytes.isValidUtf8()) {
-        return bytes;
+    return decoder;
+}
+
+// How the file's pieces become UTF-8 text for the parser: from the encoding its first bytes mark,
+// else the charset it declares when all its bytes are text of that charset, else UTF-8, else
+// GB18030, as the older Chinese exports wrote it without a word. Tells a file that is not a
+// bookmark file, or not whole, before anything is parsed.
+struct BookmarkText
+{
+    // The encoding its first bytes mark, if any: the pieces are cut by it.
+    std::optional<QStringConverter::Encoding> marked;
+    std::function<QByteArray(const QByteArray &)> asUtf8;
+};
+
+BookmarkText checkedBookmarkFile(const Source &source)
+{
+    QByteArray first;
+    {
+        QFile head;
+        FileSystem::openRegularFile(head, source.path, largestTextSource, QStringLiteral("读取文件"));
+        first = head.read(4);
     }
-    if (const std::optional<QByteArray> text
-        = decodedAsUtf8(QStringDecoder("GB18030", QStringConverter::Flag::Stateless), bytes)) {
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(first);
+    const auto markedDecoder = [marked] {
+        return QStringDecoder(marked.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);
+    };
+    const auto asMarked = [source, marked, markedDecoder](const QByteArray &piece) {
+        const std::optional<QByteArray> text
+            = piece.size() % unitOf(*marked) == 0 ? decodedAsUtf8(markedDecoder(), piece) : std::nullopt;
+        if (!text) {
+            refuse(source,
+                   QStringLiteral("文件开头标明是 %1 编码，内容却不是，可能已损坏")
+                       .arg(QString::fromLatin1(QStringConverter::nameForEncoding(*marked))));
+        }
         return *text;
+    };
+
+    PieceReader reader(source, marked);
+    QByteArray piece;
+    bool isFirst = true;
+    WordCount openings("<dl");
+    WordCount closings("</dl");
+    QStringDecoder declared;
+    bool declaredFits = false;
+    bool utf8Fits = true;
+    bool gb18030Fits = true;
+    while (reader.next(piece)) {
+        // A file in UTF-16 or UTF-32 has zero bytes in every line: it is looked at in UTF-8.
+        const QByteArray text = marked ? asMarked(piece) : piece;
+        if (text.contains('\0')) {
+            refuse(source, QStringLiteral("文件含有二进制数据，不是书签文件"));
+        }
+        const QByteArray lower = text.toLower();
+        if (isFirst) {
+            static const QByteArray header = "<!doctype netscape-bookmark-file-1>";
+            qsizetype start = lower.startsWith("\xef\xbb\xbf") ? 3 : 0;
+            while (start < lower.size() && QChar::isSpace(uchar(lower.at(start)))) {
+                ++start;
+            }
+            if (QByteArrayView(lower).sliced(start).first(std::min(header.size(), lower.size() - start)) != header) {
+                refuse(
+                    source,
+                    QStringLiteral("文件开头没有书签文件的标记（<!DOCTYPE NETSCAPE-Bookmark-file-1>），不是书签文件"));
+            }
+            if (!marked) {
+                const QByteArray charset = declaredCharset(text);
+                declared = charset.isEmpty() ? QStringDecoder() : declaredDecoder(charset);
+                declaredFits = declared.isValid();
+            }
+            isFirst = false;
+        }
+        openings.add(lower);
+        closings.add(lower);
+        if (!marked) {
+            if (declaredFits) {
+                const QString decoded = declared.decode(piece);
+                declaredFits = !declared.hasError();
+                declared.resetState();
+            }
+            utf8Fits = utf8Fits && piece.isValidUtf8();
+            gb18030Fits
+                = gb18030Fits && decodedAsUtf8(QStringDecoder("GB18030", QStringConverter::Flag::Stateless), piece);
+        }
+    }
+    if (isFirst) {
+        refuse(source, QStringLiteral("文件是空的"));
+    }
+    // Every list of the format is closed at its end, even where its items are not: a file cut
+    // short has fewer closings than openings.
+    if (closings.count() < openings.count() || openings.count() == 0) {
+        refuse(source, QStringLiteral("文件不完整，可能在写入或复制时被截断"));
+    }
+    if (marked) {
+        return {marked, asMarked};
+    }
+    const auto decodedBy = [](const QByteArray &name) {
+        return [name](const QByteArray &bytes) {
+            return QString(QStringDecoder(name.constData(), QStringConverter::Flag::Stateless).decode(bytes)).toUtf8();
+        };
+    };
+    if (declaredFits) {
+        return {marked, decodedBy(declared.name())};
+    }
+    if (utf8Fits) {
+        return {marked, [](const QByteArray &bytes) { return bytes; }};
+    }
+    if (gb18030Fits) {
+        return {marked, decodedBy("GB18030")};
     }
     refuse(source, QStringLiteral("文件既不是 UTF-8 也不是 GB18030（GBK）编码的文本，可能已损坏"));
 }
@@ -197,80 +397,110 @@ void addBookmark(const Source &source, QList<Bookmark> &bookmarks, Bookmark book
     bookmarks.append(std::move(bookmark));
 }
 
-QString nodeText(const xmlChar *text)
+// What the parser's events make of the file: the links, in the order they appear, each with the
+// text inside it. No tree is built, so folders of any length cost nothing.
+struct LinkCollector
 {
-    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
-}
+    QList<Bookmark> bookmarks;
+    // Within a link: how many of its elements are open, its text and address so far.
+    int depth = 0;
+    QByteArray title;
+    QString address;
+    bool tooMany = false;
+    htmlParserCtxtPtr parser = nullptr;
+
+    static LinkCollector &of(void *context)
+    {
+        return *static_cast<LinkCollector *>(static_cast<htmlParserCtxtPtr>(context)->_private);
+    }
+
+    static void startElement(void *context, const xmlChar *name, const xmlChar **attributes)
+    {
+        LinkCollector &links = of(context);
+        if (links.depth > 0) {
+            ++links.depth;
+            return;
+        }
+        if (xmlStrcasecmp(name, BAD_CAST "a") != 0) {
+            return;
+        }
+        links.depth = 1;
+        links.title.clear();
+        links.address.clear();
+        for (const xmlChar **attribute = attributes; attribute && attribute[0]; attribute += 2) {
+            if (xmlStrcasecmp(attribute[0], BAD_CAST "href") == 0 && attribute[1]) {
+                links.address = QString::fromUtf8(reinterpret_cast<const char *>(attribute[1]));
+                break;
+            }
+        }
+    }
+
+    static void endElement(void *context, const xmlChar *)
+    {
+        LinkCollector &links = of(context);
+        if (links.depth == 0 || --links.depth > 0) {
+            return;
+        }
+        // Thrown through the parser's own C code, a failure would leave it in pieces: it is stopped.
+        if (links.bookmarks.size() >= mostBookmarks) {
+            links.tooMany = true;
+            xmlStopParser(links.parser);
+            return;
+        }
+        links.bookmarks.append({QString::fromUtf8(links.title), std::move(links.address)});
+    }
+
+    static void characters(void *context, const xmlChar *text, int length)
+    {
+        LinkCollector &links = of(context);
+        if (links.depth > 0) {
+            links.title.append(reinterpret_cast<const char *>(text), length);
+        }
+    }
+};
 
 QList<Bookmark> readBookmarkFile(const Source &source)
 {
-    QByteArray bytes = readSourceFile(source, largestTextSource);
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
-    if (marked) {
-        bytes = markedTextAsUtf8(source, bytes, *marked);
-    }
-    checkNotBinary(source, bytes);
-    const QByteArray lower = bytes.toLower();
-    static const QByteArray header = "<!doctype netscape-bookmark-file-1>";
-    qsizetype start = lower.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    while (start < lower.size() && QChar::isSpace(uchar(lower.at(start)))) {
-        ++start;
-    }
-    if (QByteArrayView(lower).sliced(start).first(std::min(header.size(), lower.size() - start)) != header) {
-        refuse(source,
-               QStringLiteral("文件开头没有书签文件的标记（<!DOCTYPE NETSCAPE-Bookmark-file-1>），不是书签文件"));
-    }
-    // Every list of the format is closed at its end, even where its items are not: a file cut
-    // short has fewer closings than openings.
-    if (lower.count("</dl") < lower.count("<dl") || lower.count("<dl") == 0) {
-        refuse(source, QStringLiteral("文件不完整，可能在写入或复制时被截断"));
-    }
-    if (!marked) {
-        bytes = textAsUtf8(source, bytes);
-    }
+    checkSourceFile(source, largestTextSource);
+    const BookmarkText text = checkedBookmarkFile(source);
 
     // The format leaves <DT> and <p> unclosed: the parser's recovery closes them. Only the links
     // matter, in the order they appear, so the shape it gives the folders does not. It nests each
-    // unclosed <DT> of a folder in the one before, so a folder of more than 256 bookmarks passes
-    // the parser's default depth limit; the size limit above bounds the work instead.
-    // The text is UTF-8 by now, whatever charset its <meta> tag still names.
-    htmlDocPtr document = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
-                                             | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
-    if (!document) {
+    // unclosed <DT> of a folder in the one before, past its default depth limit; the size limit
+    // bounds the work instead. The text is UTF-8 by now, whatever charset its <meta> tag names.
+    htmlSAXHandler events{};
+    events.startElement = LinkCollector::startElement;
+    events.endElement = LinkCollector::endElement;
+    events.characters = LinkCollector::characters;
+    events.cdataBlock = LinkCollector::characters;
+    LinkCollector links;
+    links.parser = htmlCreatePushParserCtxt(&events, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    if (!links.parser) {
         refuse(source, QStringLiteral("文件无法解析，可能已损坏"));
     }
-    QList<Bookmark> bookmarks;
+    links.parser->_private = &links;
+    htmlCtxtUseOptions(links.parser,
+                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+                           | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     try {
-        QList<xmlNodePtr> pending{xmlDocGetRootElement(document)};
-        while (!pending.isEmpty()) {
-            const xmlNodePtr node = pending.takeLast();
-            if (!node) {
-                continue;
-            }
-            if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST "a") == 0) {
-                xmlChar *address = xmlGetProp(node, BAD_CAST "href");
-                xmlChar *title = xmlNodeGetContent(node);
-                Bookmark bookmark{nodeText(title), nodeText(address)};
-                xmlFree(address);
-                xmlFree(title);
-                addBookmark(source, bookmarks, std::move(bookmark));
-                continue;
-            }
-            // Children pushed last first, so they come off in document order.
-            QList<xmlNodePtr> children;
-            for (xmlNodePtr child = node->children; child; child = child->next) {
-                children.append(child);
-            }
-            std::reverse(children.begin(), children.end());
-            pending.append(children);
+        PieceReader reader(source, text.marked);
+        QByteArray piece;
+        while (reader.next(piece) && !links.tooMany) {
+            const QByteArray utf8 = text.asUtf8(piece);
+            htmlParseChunk(links.parser, utf8.constData(), int(utf8.size()), 0);
+        }
+        if (!links.tooMany) {
+            htmlParseChunk(links.parser, nullptr, 0, 1);
         }
     } catch (...) {
-        xmlFreeDoc(document);
+        htmlFreeParserCtxt(links.parser);
         throw;
     }
-    xmlFreeDoc(document);
-    return bookmarks;
+    htmlFreeParserCtxt(links.parser);
+    if (links.tooMany) {
+        refuse(source, QStringLiteral("书签超过 %1 个，太多了").arg(mostBookmarks));
+    }
+    return std::move(links.bookmarks);
 }
 
 void readChromiumFolder(const Source &source, const QJsonObject &folder, QList<Bookmark> &bookmarks)

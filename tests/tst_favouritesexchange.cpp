@@ -509,6 +509,15 @@ private slots:
         QTest::newRow("bookmark file cut short")
             << file << html << exportedBookmarks.left(exportedBookmarks.indexOf("http://other")) << "被截断";
         QTest::newRow("bookmark file with binary data") << file << html << binary << "二进制";
+        // Read a piece at a time: what is wrong far into the file still refuses it whole.
+        const QByteArray padding = QByteArray("<!-- padding -->\n").repeated(200000);
+        QTest::newRow("bookmark file with binary data past its first pieces")
+            << file << html << QByteArray(exportedBookmarks).insert(exportedBookmarks.size() - 20, padding + '\0')
+            << "二进制";
+        QTest::newRow("bookmark file cut short past its first pieces")
+            << file << html << (QByteArray(exportedBookmarks).insert(300, padding)).chopped(10) << "被截断";
+        QTest::newRow("bookmark file of one endless line")
+            << file << html << QByteArray(exportedBookmarks).insert(300, QByteArray(3 * 1024 * 1024, 'x')) << "一行";
         // Neither UTF-8 nor GB18030: a lone 0x80 and a 0xff are neither.
         QTest::newRow("bookmark file in no encoding it could be")
             << file << html << QByteArray(exportedBookmarks).replace("百度", "\x80\xff") << "UTF-8";
@@ -851,6 +860,55 @@ private slots:
         QCOMPARE(bookmarks.size(), 1000);
         QCOMPARE(bookmarks.last().title, QString("第 999 页"));
         QCOMPARE(bookmarks.last().address, QString("http://127.0.0.1/999"));
+    }
+
+    void fileOfManyPiecesArrivesWhole_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray();
+        QTest::newRow("GB18030, named by nothing") << QByteArray("GB18030") << QByteArray();
+        QTest::newRow("GBK named, GB18030 bytes") << QByteArray("GB18030") << QByteArray("<meta charset=\"gbk\">");
+        QTest::newRow("UTF-16 little-endian, marked") << QByteArray("UTF-16LE") << QByteArray();
+        QTest::newRow("UTF-16 big-endian, marked") << QByteArray("UTF-16BE") << QByteArray();
+    }
+
+    void fileOfManyPiecesArrivesWhole()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, head);
+        // Several megabytes, so that it is read in many pieces: characters of two and four bytes,
+        // lines of odd lengths and a title running over several lines fall across their edges.
+        QString text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + QString::fromLatin1(head) + "\n<DL><p>\n";
+        const int count = 60000;
+        for (int i = 0; i < count; ++i) {
+            text += "<DT><A HREF=\"http://127.0.0.1/" + QString::number(i) + "\">书签 " + QString::number(i)
+                + (i % 3 == 0 ? QString::fromUcs4(U" 𠀀 ") : QString("\n  多行 ")) + QString(i % 7, u'页') + "</A>\n";
+        }
+        text += "</DL><p>\n";
+        QStringEncoder encoder(encoding.constData(),
+                               encoding.startsWith("UTF-16") ? QStringConverter::Flag::WriteBom
+                                                             : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        QVERIFY(!encoder.hasError());
+        QVERIFY(bytes.size() > 3 * 1024 * 1024 + 1000);
+        writeFile(home("many.html"), bytes);
+
+        QList<Exchange::Bookmark> bookmarks;
+        try {
+            bookmarks = Exchange::read({{}, {}, home("many.html")});
+        } catch (const common::Failure &failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        QCOMPARE(bookmarks.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QString title = "书签 " + QString::number(i)
+                + (i % 3 == 0 ? QString::fromUcs4(U" 𠀀 ") : QString("\n  多行 ")) + QString(i % 7, u'页');
+            if (bookmarks.at(i).title != title || bookmarks.at(i).address != "http://127.0.0.1/" + QString::number(i)) {
+                QFAIL(qPrintable(
+                    QString("bookmark %1: %2 %3").arg(i).arg(bookmarks.at(i).title, bookmarks.at(i).address)));
+            }
+        }
     }
 
     void longTitlesAreCutToANameAndBrokenAddressesSkipped()
