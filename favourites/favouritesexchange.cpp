@@ -397,6 +397,27 @@ void addBookmark(const Source &source, QList<Bookmark> &bookmarks, Bookmark book
     bookmarks.append(std::move(bookmark));
 }
 
+// More levels of folders than anyone keeps, each an open list and its paragraph.
+constexpr int mostOpenElements = 1000;
+
+// Takes out the <DT> and <DD> tags, as every exporter writes them: they mark items and carry
+// nothing of a link.
+void removeListItemTags(QByteArray &text)
+{
+    char *const bytes = text.data();
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size;) {
+        if (bytes[i] == '<' && i + 3 < size && (bytes[i + 1] | 0x20) == 'd'
+            && ((bytes[i + 2] | 0x20) == 't' || (bytes[i + 2] | 0x20) == 'd') && bytes[i + 3] == '>') {
+            i += 4;
+            continue;
+        }
+        bytes[kept++] = bytes[i++];
+    }
+    text.truncate(kept);
+}
+
 // What the parser's events make of the file: the links, in the order they appear, each with the
 // text inside it. No tree is built, so folders of any length cost nothing.
 struct LinkCollector
@@ -407,6 +428,7 @@ struct LinkCollector
     QByteArray title;
     QString address;
     bool tooMany = false;
+    bool tooDeep = false;
     htmlParserCtxtPtr parser = nullptr;
 
     static LinkCollector &of(void *context)
@@ -417,6 +439,13 @@ struct LinkCollector
     static void startElement(void *context, const xmlChar *name, const xmlChar **attributes)
     {
         LinkCollector &links = of(context);
+        // The parser holds every open element: elements left open without end would hold memory
+        // without end.
+        if (links.parser->nameNr > mostOpenElements) {
+            links.tooDeep = true;
+            xmlStopParser(links.parser);
+            return;
+        }
         if (links.depth > 0) {
             ++links.depth;
             return;
@@ -464,10 +493,11 @@ QList<Bookmark> readBookmarkFile(const Source &source)
     checkSourceFile(source, largestTextSource);
     const BookmarkText text = checkedBookmarkFile(source);
 
-    // The format leaves <DT> and <p> unclosed: the parser's recovery closes them. Only the links
-    // matter, in the order they appear, so the shape it gives the folders does not. It nests each
-    // unclosed <DT> of a folder in the one before, past its default depth limit; the size limit
-    // bounds the work instead. The text is UTF-8 by now, whatever charset its <meta> tag names.
+    // The format leaves <DT>, <DD> and <p> unclosed: the parser's recovery closes them. Only the
+    // links matter, in the order they appear, so the shape it gives the folders does not. It nests
+    // each unclosed <DT> or <DD> of a folder in the one before, so they are taken out first: what
+    // stays open is the folders, and a bound on it bounds the parser's memory. The text is UTF-8
+    // by now, whatever charset its <meta> tag names.
     htmlSAXHandler events{};
     events.startElement = LinkCollector::startElement;
     events.endElement = LinkCollector::endElement;
@@ -485,12 +515,20 @@ QList<Bookmark> readBookmarkFile(const Source &source)
     try {
         PieceReader reader(source, text.marked);
         QByteArray piece;
-        while (reader.next(piece) && !links.tooMany) {
-            const QByteArray utf8 = text.asUtf8(piece);
+        // Text after the last line break waits for the next piece, so that no tag is cut in two.
+        QByteArray carried;
+        const auto stopped = [&links] { return links.tooMany || links.tooDeep; };
+        while (reader.next(piece) && !stopped()) {
+            QByteArray utf8 = carried + text.asUtf8(piece);
+            const qsizetype lineEnd = utf8.lastIndexOf('\n');
+            carried = lineEnd < 0 ? QByteArray() : utf8.sliced(lineEnd + 1);
+            utf8.truncate(lineEnd < 0 ? utf8.size() : lineEnd + 1);
+            removeListItemTags(utf8);
             htmlParseChunk(links.parser, utf8.constData(), int(utf8.size()), 0);
         }
-        if (!links.tooMany) {
-            htmlParseChunk(links.parser, nullptr, 0, 1);
+        if (!stopped()) {
+            removeListItemTags(carried);
+            htmlParseChunk(links.parser, carried.constData(), int(carried.size()), 1);
         }
     } catch (...) {
         htmlFreeParserCtxt(links.parser);
@@ -499,6 +537,10 @@ QList<Bookmark> readBookmarkFile(const Source &source)
     htmlFreeParserCtxt(links.parser);
     if (links.tooMany) {
         refuse(source, QStringLiteral("书签超过 %1 个，太多了").arg(mostBookmarks));
+    }
+    if (links.tooDeep) {
+        refuse(source,
+               QStringLiteral("文件里的文件夹或标记嵌套太深（超过 %1 层），不像是书签文件").arg(mostOpenElements));
     }
     return std::move(links.bookmarks);
 }

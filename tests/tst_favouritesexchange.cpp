@@ -516,6 +516,11 @@ private slots:
             << "二进制";
         QTest::newRow("bookmark file cut short past its first pieces")
             << file << html << (QByteArray(exportedBookmarks).insert(300, padding)).chopped(10) << "被截断";
+        QTest::newRow("bookmark file of elements left open without end")
+            << file << html
+            << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n" + QByteArray("<DL><b>\n").repeated(5000)
+                + "<DT><A HREF=\"http://x.example/\">x</A>\n" + QByteArray("</DL>\n").repeated(5001)
+            << "嵌套太深";
         QTest::newRow("bookmark file of one endless line")
             << file << html << QByteArray(exportedBookmarks).insert(300, QByteArray(3 * 1024 * 1024, 'x')) << "一行";
         // Neither UTF-8 nor GB18030: a lone 0x80 and a 0xff are neither.
