@@ -1109,7 +1109,9 @@ int ImportReport::skippedCount() const
 
 QString ImportReport::text() const
 {
-    QString text = QStringLiteral("已导入 %1 个收藏。").arg(imported);
+    QString text = cancelled
+        ? QStringLiteral("已取消导入：已导入 %1 个收藏（共 %2 个），其余没有导入。").arg(imported).arg(total)
+        : QStringLiteral("已导入 %1 个收藏。").arg(imported);
     if (!skipped.isEmpty()) {
         text += QStringLiteral("\n跳过 %1 个：").arg(skippedCount());
         for (const auto &[reason, count] : skipped) {
@@ -1119,7 +1121,7 @@ QString ImportReport::text() const
     return text;
 }
 
-ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
+ImportReport importBookmarks(const QList<Bookmark> &bookmarks, const Progress &progress)
 {
     const QString folder = BookmarkFiles::favouritesFolder();
     if (!QFileInfo(folder).isDir()) {
@@ -1140,6 +1142,7 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
     // By the exact title: titles alike in case alone may be cut to names of different lengths.
     QHash<QString, int> nextNumber;
     ImportReport report;
+    report.total = int(bookmarks.size());
     QHash<QString, int> skippedCounts;
     QStringList reasons;
     const auto skip = [&](const QString &reason) {
@@ -1154,7 +1157,12 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
         }
     };
     try {
-        for (const Bookmark &bookmark : bookmarks) {
+        for (qsizetype index = 0; index < bookmarks.size(); ++index) {
+            if (progress && !progress(int(index), int(bookmarks.size()))) {
+                report.cancelled = true;
+                break;
+            }
+            const Bookmark &bookmark = bookmarks.at(index);
             const QString reason = skipReason(bookmark.address);
             if (!reason.isEmpty()) {
                 skip(reason);

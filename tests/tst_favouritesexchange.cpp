@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -849,6 +850,56 @@ private slots:
                  qPrintable(m_app->boxes.last().text));
         QVERIFY(readAll(home("out/" + written)).contains("<A HREF=\"http://news.example/\">新闻</A>"));
         QVERIFY(written == typed || !QFileInfo::exists(home("out/" + typed)));
+    }
+
+    void longImportShowsItsProgressAndStopsWhenCancelled()
+    {
+        QByteArray file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+        const int count = 30000;
+        for (int i = 0; i < count; ++i) {
+            file += "<DT><A HREF=\"http://127.0.0.1/" + QByteArray::number(i) + "\">第 " + QByteArray::number(i)
+                + " 页</A>\n";
+        }
+        file += "</DL><p>\n";
+        writeFile(home("long.html"), file);
+
+        // Once the window shows how far it got, its 取消 button is clicked.
+        QString title;
+        QString label;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!progress || !progress->isVisible() || progress->value() < 1 || !title.isEmpty()) {
+                return;
+            }
+            title = progress->windowTitle();
+            label = progress->labelText();
+            for (QPushButton *button : progress->findChildren<QPushButton *>()) {
+                if (button->text() == "取消") {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+        });
+        watch.start();
+        const common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("long.html"));
+        watch.stop();
+
+        QCOMPARE(title, QString("导入收藏"));
+        QVERIFY2(label.startsWith("正在导入收藏：") && label.endsWith(" / 30000"), qPrintable(label));
+        static const QRegularExpression cancelled(
+            "^已取消导入：已导入 ([0-9]+) 个收藏（共 30000 个），其余没有导入。$");
+        const QRegularExpressionMatch match = cancelled.match(box.text);
+        QVERIFY2(match.hasMatch(), qPrintable(box.text));
+        const int imported = match.captured(1).toInt();
+        QVERIFY2(imported > 0 && imported < count, qPrintable(box.text));
+        // The bookmarks written before stopping are whole, the first ones of the file.
+        QCOMPARE(entries(favourites()).size(), imported);
+        QCOMPARE(favourites::BookmarkFiles::addressOf(readAll(favourites("第 0 页.html"))),
+                 QString("http://127.0.0.1/0"));
+        QCOMPARE(favourites::BookmarkFiles::addressOf(
+                     readAll(favourites("第 " + QString::number(imported - 1) + " 页.html"))),
+                 QString("http://127.0.0.1/%1").arg(imported - 1));
     }
 
     void largeFolderArrivesWhole()
