@@ -627,7 +627,7 @@ int interruptAfterDeadline(void *context)
 QString unsafeSchema(QSqlDatabase &database)
 {
     QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"))) {
+    if (!query.exec(QStringLiteral("SELECT type, name, COALESCE(sql, '') FROM sqlite_master"))) {
         return QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
     }
     QSet<QString> tables;
@@ -638,7 +638,9 @@ QString unsafeSchema(QSqlDatabase &database)
             return QStringLiteral("数据库含有触发器，不是 Firefox 的书签数据库");
         }
         if (name == u"moz_bookmarks" || name == u"moz_places") {
-            if (type != u"table") {
+            // A virtual table's rows come from code, not from the file.
+            if (type != u"table"
+                || query.value(2).toString().simplified().startsWith(u"CREATE VIRTUAL", Qt::CaseInsensitive)) {
                 return QStringLiteral("数据库里的 %1 不是数据表，不是 Firefox 的书签数据库").arg(name);
             }
             tables.insert(name);

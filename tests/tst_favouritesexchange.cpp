@@ -453,6 +453,11 @@ private slots:
                                                           "CREATE VIEW moz_places AS SELECT 1 AS id, "
                                                           "'http://x.example/' AS url, 'x' AS title"}
                                            << false << "moz_places 不是数据表";
+        QTest::newRow("moz_bookmarks a virtual table")
+            << QStringList{places,
+                           "CREATE VIRTUAL TABLE moz_bookmarks USING fts4(id, type, fk, parent, position, "
+                           "title, guid)"}
+            << false << "moz_bookmarks 不是数据表";
         QTest::newRow("a trigger") << QStringList{places, bookmarks,
                                                   "CREATE TRIGGER t AFTER INSERT ON moz_places BEGIN "
                                                   "DELETE FROM moz_bookmarks; END"}
