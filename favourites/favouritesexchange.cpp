@@ -352,6 +352,7 @@ BookmarkText checkedBookmarkFile(const Source &source)
         closings.add(lower);
         if (!marked) {
             if (declaredFits) {
+                // The decoder does its work when its result becomes a string.
                 const QString decoded = declared.decode(piece);
                 declaredFits = !declared.hasError();
                 declared.resetState();
