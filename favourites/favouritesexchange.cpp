@@ -6,6 +6,7 @@
 #include "platform/filesystem.h"
 
 #include <QCollator>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +17,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <libxml/HTMLparser.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,10 +93,9 @@ void checkSourceFile(const Source &source, qint64 largest)
 QByteArray readSourceFile(const Source &source, qint64 largest)
 {
     checkSourceFile(source, largest);
-    QFile file(source.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Failure(FileError::describe(QStringLiteral("读取文件"), source.path, errno));
-    }
+    // Opened without waiting: the path may have become a pipe since it was looked at.
+    QFile file;
+    FileSystem::openRegularFile(file, source.path, largest, QStringLiteral("读取文件"));
     errno = 0;
     // One byte more than allowed shows a file that grew after it was looked at.
     const QByteArray bytes = file.read(largest + 1);
@@ -127,62 +129,263 @@ std::optional<QByteArray> decodedAsUtf8(QStringDecoder decoder, const QByteArray
     return text.toUtf8();
 }
 
-// A file in UTF-16 or UTF-32 says so by its first bytes, and has zero bytes in every line: it is
-// made UTF-8 before anything else looks at it.
-QByteArray markedTextAsUtf8(const Source &source, const QByteArray &bytes, QStringConverter::Encoding encoding)
+// A bookmark file is read a piece at a time, twice: once to tell its kind and encoding, once to
+// parse it. Only a piece and the bookmarks found are held, never the whole file or a tree of it.
+constexpr qsizetype pieceSize = 1024 * 1024;
+
+int unitOf(QStringConverter::Encoding encoding)
 {
-    const int unit = (encoding == QStringConverter::Utf32 || encoding == QStringConverter::Utf32LE
-                      || encoding == QStringConverter::Utf32BE)
-        ? 4
-        : (encoding == QStringConverter::Utf8 ? 1 : 2);
-    const std::optional<QByteArray> text = bytes.size() % unit == 0
-        ? decodedAsUtf8(QStringDecoder(encoding, QStringConverter::Flag::Stateless), bytes)
-        : std::nullopt;
-    if (!text) {
-        refuse(source,
-               QStringLiteral("文件开头标明是 %1 编码，内容却不是，可能已损坏")
-                   .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
+    switch (encoding) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return 2;
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return 4;
+    default:
+        return 1;
     }
-    return *text;
 }
+
+// The file's bytes in pieces of about pieceSize, each ending where no character is cut, so that
+// each decodes alone as it would within the whole. In the 8-bit encodings of bookmark files a line
+// break or "<" is never part of another character; UTF-16 and UTF-32 are cut between whole units.
+class PieceReader
+{
+public:
+    PieceReader(const Source &source, std::optional<QStringConverter::Encoding> marked)
+        : m_source(source)
+        , m_encoding(marked.value_or(QStringConverter::Utf8))
+        , m_unit(unitOf(m_encoding))
+    {
+        FileSystem::openRegularFile(m_file, source.path, largestTextSource, QStringLiteral("读取文件"));
+    }
+
+    // The next piece, or false at the end.
+    bool next(QByteArray &piece)
+    {
+        while (!m_end && m_pending.size() < pieceSize) {
+            errno = 0;
+            const QByteArray more = m_file.read(pieceSize);
+            if (m_file.error() != QFileDevice::NoError) {
+                throw Failure(FileError::describe(QStringLiteral("读取文件"), m_source.path, errno ? errno : EIO));
+            }
+            m_read += more.size();
+            // The file may have grown since it was measured.
+            if (m_read > largestTextSource) {
+                refuse(m_source,
+                       QStringLiteral("文件太大（超过 %1 MB），不像是书签").arg(largestTextSource / (1024 * 1024)));
+            }
+            m_end = more.isEmpty();
+            m_pending += more;
+        }
+        if (m_end) {
+            piece = std::exchange(m_pending, QByteArray());
+            return !piece.isEmpty();
+        }
+        const qsizetype cut = cutAt();
+        piece = m_pending.first(cut);
+        m_pending.remove(0, cut);
+        return true;
+    }
+
+private:
+    qsizetype cutAt() const
+    {
+        if (m_unit > 1) {
+            qsizetype cut = m_pending.size() - m_pending.size() % m_unit;
+            // A pair of UTF-16 units for one character stays whole.
+            const bool bigEndian = m_encoding == QStringConverter::Utf16BE;
+            const uchar high = uchar(m_pending.at(bigEndian ? cut - 2 : cut - 1));
+            if (m_unit == 2 && high >= 0xd8 && high <= 0xdb) {
+                cut -= 2;
+            }
+            return cut;
+        }
+        const qsizetype lineEnd = m_pending.lastIndexOf('\n');
+        if (lineEnd >= 0) {
+            return lineEnd + 1;
+        }
+        const qsizetype tag = m_pending.lastIndexOf('<');
+        if (tag > 0) {
+            return tag;
+        }
+        refuse(m_source, QStringLiteral("文件里有超过 1 MB 的一行，不是书签文件"));
+    }
+
+    const Source &m_source;
+    QStringConverter::Encoding m_encoding;
+    int m_unit;
+    QFile m_file;
+    QByteArray m_pending;
+    qint64 m_read = 0;
+    bool m_end = false;
+};
+
+// How often a word occurs in the text given piece by piece, ignoring case; an occurrence across
+// two pieces counts once.
+class WordCount
+{
+public:
+    explicit WordCount(QByteArray word)
+        : m_word(std::move(word))
+    {
+    }
+
+    void add(const QByteArray &lowerPiece)
+    {
+        const QByteArray text = m_tail + lowerPiece;
+        // Occurrences wholly within the tail were counted with the piece before.
+        for (qsizetype at = text.indexOf(m_word); at >= 0; at = text.indexOf(m_word, at + 1)) {
+            if (at + m_word.size() > m_tail.size()) {
+                ++m_count;
+            }
+        }
+        m_tail = text.right(m_word.size() - 1);
+    }
+
+    qsizetype count() const { return m_count; }
+
+private:
+    QByteArray m_word;
+    QByteArray m_tail;
+    qsizetype m_count = 0;
+};
 
 // The charset the file's head names in a <meta> tag, as the exports write it
 // ("text/html; charset=GBK" or charset="gb2312"); empty when it names none. Only the head counts:
-// the bookmarks begin at the first list.
-QByteArray declaredCharset(const QByteArray &bytes)
+// the bookmarks begin at the first list, and a head goes no further than the first piece.
+QByteArray declaredCharset(const QByteArray &firstPiece)
 {
-    const qsizetype bookmarksStart = bytes.toLower().indexOf("<dl");
+    const qsizetype bookmarksStart = firstPiece.toLower().indexOf("<dl");
     static const QRegularExpression meta(
         QStringLiteral("<meta\\b[^>]*?\\bcharset\\s*=\\s*[\"']?\\s*([A-Za-z0-9._:+-]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    const QByteArray head = bookmarksStart < 0 ? bytes : bytes.first(bookmarksStart);
+    const QByteArray head = bookmarksStart < 0 ? firstPiece : firstPiece.first(bookmarksStart);
     const QRegularExpressionMatch match = meta.match(QString::fromLatin1(head));
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
-// The file's text in UTF-8: in the charset it declares when its bytes are text of that charset,
-// else in UTF-8, else in GB18030, as the older Chinese exports wrote it without a word.
-QByteArray textAsUtf8(const Source &source, const QByteArray &bytes)
+// The decoder for the charset a file declares; the names GB2312 and GBK stand for GB18030 in the
+// files of the web: the exports wrote characters beyond GB2312 under that name, and GB18030 holds
+// every GBK character.
+QStringDecoder declaredDecoder(const QByteArray &charset)
 {
-    const QByteArray declared = declaredCharset(bytes);
-    if (!declared.isEmpty()) {
-        QStringDecoder decoder(declared.constData(), QStringConverter::Flag::Stateless);
-        // The names GB2312 and GBK stand for GB18030 in the files of the web: the exports wrote
-        // characters beyond GB2312 under that name, and GB18030 holds every GBK character.
-        if (decoder.isValid()
-            && (decoder.name() == QByteArrayView("GB2312") || decoder.name() == QByteArrayView("GBK"))) {
-            decoder = QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
-        }
-        if (const std::optional<QByteArray> text = decodedAsUtf8(std::move(decoder), bytes)) {
-            return *text;
-        }
+    QStringDecoder decoder(charset.constData(), QStringConverter::Flag::Stateless);
+    if (decoder.isValid() && (decoder.name() == QByteArrayView("GB2312") || decoder.name() == QByteArrayView("GBK"))) {
+        return QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
     }
-    if (bytes.isValidUtf8()) {
-        return bytes;
+    return decoder;
+}
+
+// How the file's pieces become UTF-8 text for the parser: from the encoding its first bytes mark,
+// else the charset it declares when all its bytes are text of that charset, else UTF-8, else
+// GB18030, as the older Chinese exports wrote it without a word. Tells a file that is not a
+// bookmark file, or not whole, before anything is parsed.
+struct BookmarkText
+{
+    // The encoding its first bytes mark, if any: the pieces are cut by it.
+    std::optional<QStringConverter::Encoding> marked;
+    std::function<QByteArray(const QByteArray &)> asUtf8;
+};
+
+BookmarkText checkedBookmarkFile(const Source &source)
+{
+    QByteArray first;
+    {
+        QFile head;
+        FileSystem::openRegularFile(head, source.path, largestTextSource, QStringLiteral("读取文件"));
+        first = head.read(4);
     }
-    if (const std::optional<QByteArray> text
-        = decodedAsUtf8(QStringDecoder("GB18030", QStringConverter::Flag::Stateless), bytes)) {
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(first);
+    const auto markedDecoder = [marked] {
+        return QStringDecoder(marked.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);
+    };
+    const auto asMarked = [source, marked, markedDecoder](const QByteArray &piece) {
+        const std::optional<QByteArray> text
+            = piece.size() % unitOf(*marked) == 0 ? decodedAsUtf8(markedDecoder(), piece) : std::nullopt;
+        if (!text) {
+            refuse(source,
+                   QStringLiteral("文件开头标明是 %1 编码，内容却不是，可能已损坏")
+                       .arg(QString::fromLatin1(QStringConverter::nameForEncoding(*marked))));
+        }
         return *text;
+    };
+
+    PieceReader reader(source, marked);
+    QByteArray piece;
+    bool isFirst = true;
+    WordCount openings("<dl");
+    WordCount closings("</dl");
+    QStringDecoder declared;
+    bool declaredFits = false;
+    bool utf8Fits = true;
+    bool gb18030Fits = true;
+    while (reader.next(piece)) {
+        // A file in UTF-16 or UTF-32 has zero bytes in every line: it is looked at in UTF-8.
+        const QByteArray text = marked ? asMarked(piece) : piece;
+        if (text.contains('\0')) {
+            refuse(source, QStringLiteral("文件含有二进制数据，不是书签文件"));
+        }
+        const QByteArray lower = text.toLower();
+        if (isFirst) {
+            static const QByteArray header = "<!doctype netscape-bookmark-file-1>";
+            qsizetype start = lower.startsWith("\xef\xbb\xbf") ? 3 : 0;
+            while (start < lower.size() && QChar::isSpace(uchar(lower.at(start)))) {
+                ++start;
+            }
+            if (QByteArrayView(lower).sliced(start).first(std::min(header.size(), lower.size() - start)) != header) {
+                refuse(
+                    source,
+                    QStringLiteral("文件开头没有书签文件的标记（<!DOCTYPE NETSCAPE-Bookmark-file-1>），不是书签文件"));
+            }
+            if (!marked) {
+                const QByteArray charset = declaredCharset(text);
+                declared = charset.isEmpty() ? QStringDecoder() : declaredDecoder(charset);
+                declaredFits = declared.isValid();
+            }
+            isFirst = false;
+        }
+        openings.add(lower);
+        closings.add(lower);
+        if (!marked) {
+            if (declaredFits) {
+                // The decoder does its work when its result becomes a string.
+                const QString decoded = declared.decode(piece);
+                declaredFits = !declared.hasError();
+                declared.resetState();
+            }
+            utf8Fits = utf8Fits && piece.isValidUtf8();
+            gb18030Fits
+                = gb18030Fits && decodedAsUtf8(QStringDecoder("GB18030", QStringConverter::Flag::Stateless), piece);
+        }
+    }
+    if (isFirst) {
+        refuse(source, QStringLiteral("文件是空的"));
+    }
+    // Every list of the format is closed at its end, even where its items are not: a file cut
+    // short has fewer closings than openings.
+    if (closings.count() < openings.count() || openings.count() == 0) {
+        refuse(source, QStringLiteral("文件不完整，可能在写入或复制时被截断"));
+    }
+    if (marked) {
+        return {marked, asMarked};
+    }
+    const auto decodedBy = [](const QByteArray &name) {
+        return [name](const QByteArray &bytes) {
+            return QString(QStringDecoder(name.constData(), QStringConverter::Flag::Stateless).decode(bytes)).toUtf8();
+        };
+    };
+    if (declaredFits) {
+        return {marked, decodedBy(declared.name())};
+    }
+    if (utf8Fits) {
+        return {marked, [](const QByteArray &bytes) { return bytes; }};
+    }
+    if (gb18030Fits) {
+        return {marked, decodedBy("GB18030")};
     }
     refuse(source, QStringLiteral("文件既不是 UTF-8 也不是 GB18030（GBK）编码的文本，可能已损坏"));
 }
@@ -195,80 +398,152 @@ void addBookmark(const Source &source, QList<Bookmark> &bookmarks, Bookmark book
     bookmarks.append(std::move(bookmark));
 }
 
-QString nodeText(const xmlChar *text)
+// More levels of folders than anyone keeps, each an open list and its paragraph.
+constexpr int mostOpenElements = 1000;
+
+// Takes out the <DT> and <DD> tags, as every exporter writes them: they mark items and carry
+// nothing of a link.
+void removeListItemTags(QByteArray &text)
 {
-    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+    char *const bytes = text.data();
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size;) {
+        if (bytes[i] == '<' && i + 3 < size && (bytes[i + 1] | 0x20) == 'd'
+            && ((bytes[i + 2] | 0x20) == 't' || (bytes[i + 2] | 0x20) == 'd') && bytes[i + 3] == '>') {
+            i += 4;
+            continue;
+        }
+        bytes[kept++] = bytes[i++];
+    }
+    text.truncate(kept);
 }
+
+// What the parser's events make of the file: the links, in the order they appear, each with the
+// text inside it. No tree is built, so folders of any length cost nothing.
+struct LinkCollector
+{
+    QList<Bookmark> bookmarks;
+    // Within a link: how many of its elements are open, its text and address so far.
+    int depth = 0;
+    QByteArray title;
+    QString address;
+    bool tooMany = false;
+    bool tooDeep = false;
+    htmlParserCtxtPtr parser = nullptr;
+
+    static LinkCollector &of(void *context)
+    {
+        return *static_cast<LinkCollector *>(static_cast<htmlParserCtxtPtr>(context)->_private);
+    }
+
+    static void startElement(void *context, const xmlChar *name, const xmlChar **attributes)
+    {
+        LinkCollector &links = of(context);
+        // The parser holds every open element: elements left open without end would hold memory
+        // without end.
+        if (links.parser->nameNr > mostOpenElements) {
+            links.tooDeep = true;
+            xmlStopParser(links.parser);
+            return;
+        }
+        if (links.depth > 0) {
+            ++links.depth;
+            return;
+        }
+        if (xmlStrcasecmp(name, BAD_CAST "a") != 0) {
+            return;
+        }
+        links.depth = 1;
+        links.title.clear();
+        links.address.clear();
+        for (const xmlChar **attribute = attributes; attribute && attribute[0]; attribute += 2) {
+            if (xmlStrcasecmp(attribute[0], BAD_CAST "href") == 0 && attribute[1]) {
+                links.address = QString::fromUtf8(reinterpret_cast<const char *>(attribute[1]));
+                break;
+            }
+        }
+    }
+
+    static void endElement(void *context, const xmlChar *)
+    {
+        LinkCollector &links = of(context);
+        if (links.depth == 0 || --links.depth > 0) {
+            return;
+        }
+        // Thrown through the parser's own C code, a failure would leave it in pieces: it is stopped.
+        if (links.bookmarks.size() >= mostBookmarks) {
+            links.tooMany = true;
+            xmlStopParser(links.parser);
+            return;
+        }
+        links.bookmarks.append({QString::fromUtf8(links.title), std::move(links.address)});
+    }
+
+    static void characters(void *context, const xmlChar *text, int length)
+    {
+        LinkCollector &links = of(context);
+        if (links.depth > 0) {
+            links.title.append(reinterpret_cast<const char *>(text), length);
+        }
+    }
+};
 
 QList<Bookmark> readBookmarkFile(const Source &source)
 {
-    QByteArray bytes = readSourceFile(source, largestTextSource);
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
-    if (marked) {
-        bytes = markedTextAsUtf8(source, bytes, *marked);
-    }
-    checkNotBinary(source, bytes);
-    const QByteArray lower = bytes.toLower();
-    static const QByteArray header = "<!doctype netscape-bookmark-file-1>";
-    qsizetype start = lower.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    while (start < lower.size() && QChar::isSpace(uchar(lower.at(start)))) {
-        ++start;
-    }
-    if (QByteArrayView(lower).sliced(start).first(std::min(header.size(), lower.size() - start)) != header) {
-        refuse(source,
-               QStringLiteral("文件开头没有书签文件的标记（<!DOCTYPE NETSCAPE-Bookmark-file-1>），不是书签文件"));
-    }
-    // Every list of the format is closed at its end, even where its items are not: a file cut
-    // short has fewer closings than openings.
-    if (lower.count("</dl") < lower.count("<dl") || lower.count("<dl") == 0) {
-        refuse(source, QStringLiteral("文件不完整，可能在写入或复制时被截断"));
-    }
-    if (!marked) {
-        bytes = textAsUtf8(source, bytes);
-    }
+    checkSourceFile(source, largestTextSource);
+    const BookmarkText text = checkedBookmarkFile(source);
 
-    // The format leaves <DT> and <p> unclosed: the parser's recovery closes them. Only the links
-    // matter, in the order they appear, so the shape it gives the folders does not. It nests each
-    // unclosed <DT> of a folder in the one before, so a folder of more than 256 bookmarks passes
-    // the parser's default depth limit; the size limit above bounds the work instead.
-    // The text is UTF-8 by now, whatever charset its <meta> tag still names.
-    htmlDocPtr document = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
-                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
-                                             | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
-    if (!document) {
+    // The format leaves <DT>, <DD> and <p> unclosed: the parser's recovery closes them. Only the
+    // links matter, in the order they appear, so the shape it gives the folders does not. It nests
+    // each unclosed <DT> or <DD> of a folder in the one before, so they are taken out first: what
+    // stays open is the folders, and a bound on it bounds the parser's memory. The text is UTF-8
+    // by now, whatever charset its <meta> tag names.
+    htmlSAXHandler events{};
+    events.startElement = LinkCollector::startElement;
+    events.endElement = LinkCollector::endElement;
+    events.characters = LinkCollector::characters;
+    events.cdataBlock = LinkCollector::characters;
+    LinkCollector links;
+    links.parser = htmlCreatePushParserCtxt(&events, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    if (!links.parser) {
         refuse(source, QStringLiteral("文件无法解析，可能已损坏"));
     }
-    QList<Bookmark> bookmarks;
+    links.parser->_private = &links;
+    htmlCtxtUseOptions(links.parser,
+                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+                           | HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     try {
-        QList<xmlNodePtr> pending{xmlDocGetRootElement(document)};
-        while (!pending.isEmpty()) {
-            const xmlNodePtr node = pending.takeLast();
-            if (!node) {
-                continue;
-            }
-            if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST "a") == 0) {
-                xmlChar *address = xmlGetProp(node, BAD_CAST "href");
-                xmlChar *title = xmlNodeGetContent(node);
-                Bookmark bookmark{nodeText(title), nodeText(address)};
-                xmlFree(address);
-                xmlFree(title);
-                addBookmark(source, bookmarks, std::move(bookmark));
-                continue;
-            }
-            // Children pushed last first, so they come off in document order.
-            QList<xmlNodePtr> children;
-            for (xmlNodePtr child = node->children; child; child = child->next) {
-                children.append(child);
-            }
-            std::reverse(children.begin(), children.end());
-            pending.append(children);
+        PieceReader reader(source, text.marked);
+        QByteArray piece;
+        // Text after the last line break waits for the next piece, so that no tag is cut in two.
+        QByteArray carried;
+        const auto stopped = [&links] { return links.tooMany || links.tooDeep; };
+        while (reader.next(piece) && !stopped()) {
+            QByteArray utf8 = carried + text.asUtf8(piece);
+            const qsizetype lineEnd = utf8.lastIndexOf('\n');
+            carried = lineEnd < 0 ? QByteArray() : utf8.sliced(lineEnd + 1);
+            utf8.truncate(lineEnd < 0 ? utf8.size() : lineEnd + 1);
+            removeListItemTags(utf8);
+            htmlParseChunk(links.parser, utf8.constData(), int(utf8.size()), 0);
+        }
+        if (!stopped()) {
+            removeListItemTags(carried);
+            htmlParseChunk(links.parser, carried.constData(), int(carried.size()), 1);
         }
     } catch (...) {
-        xmlFreeDoc(document);
+        htmlFreeParserCtxt(links.parser);
         throw;
     }
-    xmlFreeDoc(document);
-    return bookmarks;
+    htmlFreeParserCtxt(links.parser);
+    if (links.tooMany) {
+        refuse(source, QStringLiteral("书签超过 %1 个，太多了").arg(mostBookmarks));
+    }
+    if (links.tooDeep) {
+        refuse(source,
+               QStringLiteral("文件里的文件夹或标记嵌套太深（超过 %1 层），不像是书签文件").arg(mostOpenElements));
+    }
+    return std::move(links.bookmarks);
 }
 
 void readChromiumFolder(const Source &source, const QJsonObject &folder, QList<Bookmark> &bookmarks)
@@ -293,6 +568,10 @@ QList<Bookmark> readChromiumFile(const Source &source)
     checkNotBinary(source, bytes);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::DeepNesting) {
+        refuse(source,
+               QStringLiteral("文件里的文件夹嵌套太深（第 %1 个字节处），不像是浏览器的书签文件").arg(error.offset));
+    }
     if (error.error != QJsonParseError::NoError) {
         refuse(source, QStringLiteral("文件已损坏或被截断（第 %1 个字节处出错）").arg(error.offset));
     }
@@ -325,6 +604,55 @@ struct PlacesRow
     QString guid;
 };
 
+// How long reading a profile's bookmarks may take: a real one is read in well under a second, and
+// a database made to multiply its rows must not hold the panel.
+constexpr int longestQuerySeconds = 5;
+
+struct QueryDeadline
+{
+    QDeadlineTimer deadline;
+    bool passed = false;
+};
+
+// SQLite asks this every so many steps of a statement; non-zero interrupts it.
+int interruptAfterDeadline(void *context)
+{
+    auto *deadline = static_cast<QueryDeadline *>(context);
+    deadline->passed = deadline->passed || deadline->deadline.hasExpired();
+    return deadline->passed ? 1 : 0;
+}
+
+// Why the database is not a Firefox bookmark database that can be read safely, or empty when it is.
+// Only real tables are read: a view or a trigger runs what the file's maker wrote, and a view can
+// multiply its rows without end.
+QString unsafeSchema(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT type, name, COALESCE(sql, '') FROM sqlite_master"))) {
+        return QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
+    }
+    QSet<QString> tables;
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        if (type == u"trigger") {
+            return QStringLiteral("数据库含有触发器，不是 Firefox 的书签数据库");
+        }
+        if (name == u"moz_bookmarks" || name == u"moz_places") {
+            // A virtual table's rows come from code, not from the file.
+            if (type != u"table"
+                || query.value(2).toString().simplified().startsWith(u"CREATE VIRTUAL", Qt::CaseInsensitive)) {
+                return QStringLiteral("数据库里的 %1 不是数据表，不是 Firefox 的书签数据库").arg(name);
+            }
+            tables.insert(name);
+        }
+    }
+    if (query.lastError().isValid() || tables.size() != 2) {
+        return QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
+    }
+    return {};
+}
+
 QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
 {
     static int connections = 0;
@@ -337,26 +665,48 @@ QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
             failure = QStringLiteral("缺少读取数据库所需的 SQLite 驱动");
         } else {
             database.setDatabaseName(copy);
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QueryDeadline deadline{QDeadlineTimer(std::chrono::seconds(longestQuerySeconds))};
             if (!database.open()) {
                 // The driver's own words are English and name nothing a user can act on.
                 failure = QStringLiteral("数据库无法打开，可能已损坏或正被占用");
             } else {
+                auto *handle = *static_cast<sqlite3 *const *>(database.driver()->handle().constData());
+                sqlite3_progress_handler(handle, 1000, interruptAfterDeadline, &deadline);
+                QSqlQuery pragma(database);
+                if (!pragma.exec(QStringLiteral("PRAGMA trusted_schema = OFF"))) {
+                    failure = QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
+                } else {
+                    failure = unsafeSchema(database);
+                }
                 QSqlQuery query(database);
                 query.setForwardOnly(true);
-                // A bookmark's own title, else the page's.
-                if (query.exec(
+                // A bookmark's own title, else the page's. One row more than any source may hold
+                // shows a database with too many, without reading the rest.
+                if (failure.isEmpty()
+                    && query.exec(
                         QStringLiteral("SELECT b.id, b.parent, b.type, b.position, COALESCE(b.title, p.title, ''), "
                                        "COALESCE(p.url, ''), COALESCE(b.guid, '') "
-                                       "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk"))) {
+                                       "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk LIMIT %1")
+                            .arg(mostBookmarks + 1))) {
                     while (query.next()) {
+                        if (rows.size() >= mostBookmarks) {
+                            failure = QStringLiteral("书签超过 %1 个，太多了").arg(mostBookmarks);
+                            break;
+                        }
                         rows.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toInt(),
                                      query.value(3).toLongLong(), query.value(4).toString(), query.value(5).toString(),
                                      query.value(6).toString()});
                     }
                 }
-                if (query.lastError().isValid()) {
+                if (deadline.passed) {
+                    failure = QStringLiteral("读取超过 %1 秒仍未完成，数据库可能已损坏或是人为构造的")
+                                  .arg(longestQuerySeconds);
+                } else if (failure.isEmpty() && query.lastError().isValid()) {
                     failure = QStringLiteral("数据库已损坏或不是 Firefox 的书签数据库");
                 }
+                query.finish();
+                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
                 database.close();
             }
         }
@@ -368,26 +718,59 @@ QList<PlacesRow> queryPlaces(const Source &source, const QString &copy)
     return rows;
 }
 
+// Copies a regular file of at most `largest` bytes, a piece at a time; a pipe or a device is
+// refused without waiting on it.
+void copyRegularFile(const QString &path, const QString &destination, qint64 largest)
+{
+    const QString reading = QStringLiteral("读取文件");
+    QFile in;
+    FileSystem::openRegularFile(in, path, largest, reading);
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        throw Failure(FileError::describe(QStringLiteral("写入文件"), destination, errno));
+    }
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    qint64 copied = 0;
+    for (;;) {
+        errno = 0;
+        const qint64 read = in.read(piece.data(), piece.size());
+        if (read < 0) {
+            throw Failure(FileError::describe(reading, path, errno ? errno : EIO));
+        }
+        if (read == 0) {
+            return;
+        }
+        // The file may have grown since it was measured.
+        copied += read;
+        if (copied > largest) {
+            throw Failure(FileError::describe(reading, path, FileError::tooLarge(copied, largest)));
+        }
+        if (out.write(piece.constData(), read) != read) {
+            throw Failure(FileError::describe(QStringLiteral("写入文件"), destination, errno ? errno : EIO));
+        }
+    }
+}
+
 QList<Bookmark> readFirefoxProfile(const Source &source)
 {
     checkSourceFile(source, largestDatabase);
+    // The running browser holds the database locked, and its latest changes may still be in the
+    // write-ahead log beside it: both are read from a copy, each through the same checks.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        refuse(source, QStringLiteral("无法复制到临时文件夹"));
+    }
+    const QString copy = folder.filePath(QStringLiteral("places.sqlite"));
+    copyRegularFile(source.path, copy, largestDatabase);
     {
-        QFile file(source.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Failure(FileError::describe(QStringLiteral("读取文件"), source.path, errno));
-        }
-        if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+        QFile file(copy);
+        if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16)) {
             refuse(source, QStringLiteral("文件不是 SQLite 数据库，可能已损坏"));
         }
     }
-    // The running browser holds the database locked, and its latest changes may still be in the
-    // write-ahead log beside it: both are read from a copy.
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("places.sqlite"));
-    if (!folder.isValid() || !QFile::copy(source.path, copy)
-        || (QFileInfo::exists(source.path + QStringLiteral("-wal"))
-            && !QFile::copy(source.path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))) {
-        refuse(source, QStringLiteral("无法复制到临时文件夹"));
+    const QString log = source.path + QStringLiteral("-wal");
+    if (QFileInfo(log).exists() || QFileInfo(log).isSymLink()) {
+        copyRegularFile(log, copy + QStringLiteral("-wal"), largestDatabase);
     }
     const QList<PlacesRow> rows = queryPlaces(source, copy);
 
@@ -447,6 +830,38 @@ QString skipReason(const QString &address)
     return {};
 }
 
+// The text without invisible characters (category Cf): direction overrides and isolates, marks,
+// zero-width spaces and joiners, the byte-order mark. In a file name they hide what it is, such as
+// an overridden ".html" shown backwards.
+QString withoutFormatCharacters(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length
+            = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const char32_t c = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (QChar::category(c) != QChar::Other_Format) {
+            kept += QStringView(text).sliced(i, length);
+        }
+        i += length;
+    }
+    return kept;
+}
+
+// The system the programs were made for keeps names of devices, with any extension, from naming
+// files: such a title gets an underscore after the device's name ("NUL.txt" becomes "NUL_.txt").
+QString portableTitle(const QString &title)
+{
+    static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(?=\\.|$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = reserved.match(title);
+    if (!match.hasMatch()) {
+        return title;
+    }
+    return title.first(match.capturedLength(1)) + u'_' + title.sliced(match.capturedLength(1));
+}
+
 // The title as a file name: the add dialog's clean-up, after the line breaks and indentation a
 // title may carry in a bookmark file are made single spaces, since a name holds no control
 // character. Other runs of spaces stay, so a title comes back as it went out.
@@ -472,11 +887,11 @@ QString fileTitle(const Bookmark &bookmark)
         title += control ? QStringView(u" ") : QStringView(text).sliced(i, end - i);
         i = end;
     }
-    title = BookmarkFiles::cleanTitle(title.trimmed());
+    title = BookmarkFiles::cleanTitle(withoutFormatCharacters(title).trimmed());
     if (title.isEmpty()) {
-        title = BookmarkFiles::cleanTitle(bookmark.address.trimmed());
+        title = BookmarkFiles::cleanTitle(withoutFormatCharacters(bookmark.address).trimmed());
     }
-    return title.isEmpty() ? QStringLiteral("未命名") : title;
+    return title.isEmpty() ? QStringLiteral("未命名") : portableTitle(title);
 }
 
 // The title cut, at a whole character, so that with its suffix it still names a file.
@@ -585,14 +1000,16 @@ struct NamedProfile
 };
 
 // The profiles Firefox lists in its profiles.ini, under the names the user knows them by, in the
-// list's order. A list that is missing, too large or not text gives none.
+// list's order. A list that is missing, too large, not a regular file or not text gives none.
 QList<NamedProfile> firefoxProfiles(const QDir &firefox)
 {
-    QFile file(firefox.filePath(QStringLiteral("profiles.ini")));
-    if (file.size() > largestBookmarkFile || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = FileSystem::readRegularFile(firefox.filePath(QStringLiteral("profiles.ini")), largestBookmarkFile,
+                                            QStringLiteral("读取文件"));
+    } catch (const Failure &) {
         return {};
     }
-    const QByteArray bytes = file.readAll();
     if (bytes.contains('\0') || !bytes.isValidUtf8()) {
         return {};
     }
@@ -695,7 +1112,9 @@ int ImportReport::skippedCount() const
 
 QString ImportReport::text() const
 {
-    QString text = QStringLiteral("已导入 %1 个收藏。").arg(imported);
+    QString text = cancelled
+        ? QStringLiteral("已取消导入：已导入 %1 个收藏（共 %2 个），其余没有导入。").arg(imported).arg(total)
+        : QStringLiteral("已导入 %1 个收藏。").arg(imported);
     if (!skipped.isEmpty()) {
         text += QStringLiteral("\n跳过 %1 个：").arg(skippedCount());
         for (const auto &[reason, count] : skipped) {
@@ -705,7 +1124,7 @@ QString ImportReport::text() const
     return text;
 }
 
-ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
+ImportReport importBookmarks(const QList<Bookmark> &bookmarks, const Progress &progress)
 {
     const QString folder = BookmarkFiles::favouritesFolder();
     if (!QFileInfo(folder).isDir()) {
@@ -723,7 +1142,10 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
     for (const Bookmark &bookmark : folderBookmarks(folder, [](const QString &) {}).bookmarks) {
         known.add(bookmark.title, bookmark.address);
     }
+    // By the exact title: titles alike in case alone may be cut to names of different lengths.
+    QHash<QString, int> nextNumber;
     ImportReport report;
+    report.total = int(bookmarks.size());
     QHash<QString, int> skippedCounts;
     QStringList reasons;
     const auto skip = [&](const QString &reason) {
@@ -738,7 +1160,12 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
         }
     };
     try {
-        for (const Bookmark &bookmark : bookmarks) {
+        for (qsizetype index = 0; index < bookmarks.size(); ++index) {
+            if (progress && !progress(int(index), int(bookmarks.size()))) {
+                report.cancelled = true;
+                break;
+            }
+            const Bookmark &bookmark = bookmarks.at(index);
             const QString reason = skipReason(bookmark.address);
             if (!reason.isEmpty()) {
                 skip(reason);
@@ -752,8 +1179,16 @@ ImportReport importBookmarks(const QList<Bookmark> &bookmarks)
                 continue;
             }
             QString name = fittingName(title, QString());
-            for (int number = 2; taken.contains((name + QStringLiteral(".html")).toLower()); ++number) {
-                name = fittingName(title, QStringLiteral(" (%1)").arg(number));
+            if (taken.contains((name + QStringLiteral(".html")).toLower())) {
+                // Taken names are never freed during an import, so a number passed once stays taken:
+                // each title's search goes on where its last one stopped instead of from 2.
+                int &number = nextNumber[title];
+                number = std::max(number, 2);
+                for (name = fittingName(title, QStringLiteral(" (%1)").arg(number));
+                     taken.contains((name + QStringLiteral(".html")).toLower());) {
+                    name = fittingName(title, QStringLiteral(" (%1)").arg(++number));
+                }
+                ++number;
             }
             FileSystem::checkPortableName(name + QStringLiteral(".html"));
             FileSystem::writeNew(BookmarkFiles::bookmarkFilePath(name),

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Favourites in and out: bookmarks read from other browsers and from the bookmark file every
 // browser exports, written into the favourites folder as the add dialog writes them, and the folder
 // written back out as such a file.
@@ -34,18 +36,24 @@ QList<Bookmark> read(const Source &source);
 struct ImportReport
 {
     int imported = 0;
+    // Stopped by the user part-way, out of how many bookmarks.
+    bool cancelled = false;
+    int total = 0;
     // Why some were left out, with how many of each, in a fixed order.
     QList<std::pair<QString, int>> skipped;
     int skippedCount() const;
-    // "已导入 3 个收藏。" and, when any were left out, how many and why.
+    // "已导入 3 个收藏。" (or, cancelled, how many of how many) and, when any were left out, how
+    // many and why.
     QString text() const;
 };
 
 // Adds a bookmark file for each bookmark with an address a page can open, named after its cleaned
 // title, the later of two of the same name getting " (2)", " (3)"...; an existing file is never
 // replaced. A failure part-way (a full disk) leaves every file written so far whole and says how
-// many were imported.
-ImportReport importBookmarks(const QList<Bookmark> &bookmarks);
+// many were imported. The progress is asked before each bookmark, with how many are done of how many;
+// when it answers false the import stops there, with every file written so far kept.
+using Progress = std::function<bool(int done, int total)>;
+ImportReport importBookmarks(const QList<Bookmark> &bookmarks, const Progress &progress = {});
 
 struct ExportReport
 {

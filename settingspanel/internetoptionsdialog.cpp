@@ -9,13 +9,22 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <exception>
+#include <memory>
 
 namespace settingspanel {
 
@@ -42,6 +51,63 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
+
+// Reads the source and imports its bookmarks on a thread of their own, so that the panel keeps
+// answering; a window shows how far it got and offers to stop. What was written before stopping
+// stays. Returns when the work is done; a failure of it is thrown here.
+Exchange::ImportReport importWithProgress(QWidget *parent, const Exchange::Source &source)
+{
+    QProgressDialog progress(QStringLiteral("正在读取书签…"), QStringLiteral("取消"), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("导入收藏"));
+    progress.setWindowModality(Qt::WindowModal);
+    // A short import shows no window at all.
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> cancelled{false};
+    Exchange::ImportReport report;
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            const QList<Exchange::Bookmark> bookmarks = Exchange::read(source);
+            report = Exchange::importBookmarks(bookmarks, [&](int count, int of) {
+                done = count;
+                total = of;
+                return !cancelled;
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        cancelled = true;
+        progress.setLabelText(QStringLiteral("正在停止导入…"));
+    });
+    QTimer update;
+    update.setInterval(50);
+    QObject::connect(&update, &QTimer::timeout, &progress, [&] {
+        if (total > 0 && !cancelled) {
+            progress.setMaximum(total);
+            progress.setLabelText(QStringLiteral("正在导入收藏：%1 / %2").arg(done.load()).arg(total.load()));
+            progress.setValue(done);
+        }
+    });
+    worker->start();
+    update.start();
+    loop.exec();
+    worker->wait();
+    update.stop();
+    progress.close();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return report;
+}
 
 } // namespace
 
@@ -153,21 +219,19 @@ void InternetOptionsDialog::importChosenSource()
         }
     }
     const QString title = QStringLiteral("导入收藏");
-    common::ErrorPolicy::messageBox(title, common::MessageBox::Icon::Stop, [&] {
-        Exchange::ImportReport report;
-        {
-            const BusyCursor busy;
-            report = Exchange::importBookmarks(Exchange::read(source));
-        }
-        common::MessageBox::show(report.text(), title);
-    });
+    common::ErrorPolicy::messageBox(title, common::MessageBox::Icon::Stop,
+                                    [&] { common::MessageBox::show(importWithProgress(this, source).text(), title); });
 }
 
 void InternetOptionsDialog::exportToChosenFile()
 {
-    const QString destination = m_chooseFile(this, true);
+    QString destination = m_chooseFile(this, true);
     if (destination.isEmpty()) {
         return;
+    }
+    // A name typed without an extension still makes a file that opens as a page.
+    if (QFileInfo(destination).suffix().isEmpty()) {
+        destination += destination.endsWith(u'.') ? QStringLiteral("html") : QStringLiteral(".html");
     }
     const QString title = QStringLiteral("导出收藏");
     common::ErrorPolicy::messageBox(title, common::MessageBox::Icon::Stop, [&] {

@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace Exchange = favourites::FavouritesExchange;
 using settingspanel::InternetOptionsDialog;
@@ -431,6 +433,75 @@ private slots:
         QCOMPARE(folderFiles(favourites()), expected);
     }
 
+    void firefoxProfileMadeToHarmIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        // A pipe in place of the write-ahead log, which would block the copy forever.
+        QTest::addColumn<bool>("pipeAsLog");
+        QTest::addColumn<QString>("error");
+        const QString places = "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT, title TEXT)";
+        const QString bookmarks = "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, "
+                                  "parent INTEGER, position INTEGER, title TEXT, guid TEXT)";
+        // A few kilobytes that would give rows without end.
+        QTest::newRow("moz_bookmarks a view of endless rows")
+            << QStringList{places,
+                           "CREATE VIEW moz_bookmarks AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                           "n) SELECT i AS id, 1 AS type, 1 AS fk, 0 AS parent, i AS position, 'x' AS title, "
+                           "'' AS guid FROM n"}
+            << false << "moz_bookmarks 不是数据表";
+        QTest::newRow("moz_places a view") << QStringList{bookmarks,
+                                                          "CREATE VIEW moz_places AS SELECT 1 AS id, "
+                                                          "'http://x.example/' AS url, 'x' AS title"}
+                                           << false << "moz_places 不是数据表";
+        QTest::newRow("moz_bookmarks a virtual table")
+            << QStringList{places,
+                           "CREATE VIRTUAL TABLE moz_bookmarks USING fts4(id, type, fk, parent, position, "
+                           "title, guid)"}
+            << false << "moz_bookmarks 不是数据表";
+        QTest::newRow("a trigger") << QStringList{places, bookmarks,
+                                                  "CREATE TRIGGER t AFTER INSERT ON moz_places BEGIN "
+                                                  "DELETE FROM moz_bookmarks; END"}
+                                   << false << "触发器";
+        // Without a key on the places, each bookmark meets every copy of its place: 300,000 rows.
+        QTest::newRow("tables whose join multiplies the rows")
+            << QStringList{"CREATE TABLE moz_places (id INTEGER, url TEXT, title TEXT)", bookmarks,
+                           "INSERT INTO moz_places WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "LIMIT 1000) SELECT 1, 'http://x.example/' || i, 'x' FROM n",
+                           "INSERT INTO moz_bookmarks WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "LIMIT 300) SELECT i + 10, 1, 1, 0, i, 'x', '' FROM n"}
+            << false << "书签超过 200000 个";
+        QTest::newRow("places.sqlite-wal a pipe") << QStringList{places, bookmarks} << true << "不是一个普通文件";
+    }
+
+    void firefoxProfileMadeToHarmIsRefused()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, pipeAsLog);
+        QFETCH(QString, error);
+        const QString path = home(".mozilla/firefox/p.default/places.sqlite");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "made");
+            database.setDatabaseName(path);
+            QVERIFY(database.open());
+            for (const QString &statement : statements) {
+                QSqlQuery query(database);
+                QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
+            }
+            database.close();
+        }
+        QSqlDatabase::removeDatabase("made");
+        if (pipeAsLog) {
+            QVERIFY(::mkfifo(QFile::encodeName(path + "-wal").constData(), 0600) == 0);
+        }
+        writeFile(favourites("keep.html"), "kept");
+
+        const common::MessageBox::Request box = importThroughPanel("Firefox（p.default）");
+        QVERIFY2(box.text.contains(error), qPrintable(box.text));
+        QVERIFY2(box.text.contains("没有导入") || pipeAsLog, qPrintable(box.text));
+        QCOMPARE(folderFiles(favourites()), (Files{{"keep.html", "kept"}}));
+    }
+
     void damagedSourceWritesNothing_data()
     {
         QTest::addColumn<QString>("source");
@@ -444,6 +515,20 @@ private slots:
         QTest::newRow("bookmark file cut short")
             << file << html << exportedBookmarks.left(exportedBookmarks.indexOf("http://other")) << "被截断";
         QTest::newRow("bookmark file with binary data") << file << html << binary << "二进制";
+        // Read a piece at a time: what is wrong far into the file still refuses it whole.
+        const QByteArray padding = QByteArray("<!-- padding -->\n").repeated(200000);
+        QTest::newRow("bookmark file with binary data past its first pieces")
+            << file << html << QByteArray(exportedBookmarks).insert(exportedBookmarks.size() - 20, padding + '\0')
+            << "二进制";
+        QTest::newRow("bookmark file cut short past its first pieces")
+            << file << html << (QByteArray(exportedBookmarks).insert(300, padding)).chopped(10) << "被截断";
+        QTest::newRow("bookmark file of elements left open without end")
+            << file << html
+            << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n" + QByteArray("<DL><b>\n").repeated(5000)
+                + "<DT><A HREF=\"http://x.example/\">x</A>\n" + QByteArray("</DL>\n").repeated(5001)
+            << "嵌套太深";
+        QTest::newRow("bookmark file of one endless line")
+            << file << html << QByteArray(exportedBookmarks).insert(300, QByteArray(3 * 1024 * 1024, 'x')) << "一行";
         // Neither UTF-8 nor GB18030: a lone 0x80 and a 0xff are neither.
         QTest::newRow("bookmark file in no encoding it could be")
             << file << html << QByteArray(exportedBookmarks).replace("百度", "\x80\xff") << "UTF-8";
@@ -453,6 +538,11 @@ private slots:
         QTest::newRow("Bookmarks cut short")
             << "Chromium（Default）"
             << ".config/chromium/Default/Bookmarks" << chromiumBookmarks.left(300) << "已损坏或被截断";
+        QTest::newRow("Bookmarks nested too deeply")
+            << "Chromium（Default）"
+            << ".config/chromium/Default/Bookmarks"
+            << "{\"roots\": {\"bookmark_bar\": " + QByteArray(5000, '[') + QByteArray(5000, ']') + "}}"
+            << "嵌套太深";
         QTest::newRow("Bookmarks of another shape")
             << "Chromium（Default）"
             << ".config/chromium/Default/Bookmarks" << QByteArray("{\"roots\": 1}") << "不是浏览器的书签文件";
@@ -680,6 +770,143 @@ private slots:
         QCOMPARE(entries(favourites()), expected);
     }
 
+    void manyBookmarksOfOneTitleNumberOnward()
+    {
+        // Names taken before the import are passed over, and titles alike but for case share names.
+        writeFile(favourites("same (7).html"), "kept");
+        QList<Exchange::Bookmark> bookmarks;
+        for (int i = 0; i < 10000; ++i) {
+            bookmarks.append({i < 5000 ? "Same" : "SAME", "http://127.0.0.1/" + QString::number(i)});
+        }
+        QCOMPARE(Exchange::importBookmarks(bookmarks).text(), QString("已导入 10000 个收藏。"));
+        const QStringList names = entries(favourites());
+        QCOMPARE(names.size(), 10001);
+        for (const char *name : {"Same.html", "Same (2).html", "Same (6).html", "Same (8).html", "Same (5001).html",
+                                 "SAME (5002).html", "SAME (10001).html"}) {
+            QVERIFY2(names.contains(name), name);
+        }
+        QVERIFY(!names.contains("Same (7).html"));
+        QCOMPARE(readAll(favourites("same (7).html")), QByteArray("kept"));
+        QCOMPARE(favourites::BookmarkFiles::addressOf(readAll(favourites("SAME (10001).html"))),
+                 QString("http://127.0.0.1/9999"));
+    }
+
+    void importedTitlesNameFilesSafely_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("direction override hiding the extension")
+            << QString("invoice\u202Elmth.exe") << "invoicelmth.exe.html";
+        QTest::newRow("isolates and marks") << QString("\u2066新闻\u2069\u200E\u200F 首页") << "新闻 首页.html";
+        QTest::newRow("zero-width characters and byte-order mark")
+            << QString("\uFEFF百\u200B度\u200C\u200D") << "百度.html";
+        QTest::newRow("other invisible characters, beyond the first plane too")
+            << (QString("soft\u00ADhyphen") + QString::fromUcs4(U"\U000E0041")) << "softhyphen.html";
+        QTest::newRow("nothing visible: the address names it") << QString("\u202E\u200B") << "httpx.example.html";
+        QTest::newRow("device name") << QString("CON") << "CON_.html";
+        QTest::newRow("device name in lower case, with an extension") << QString("nul.txt") << "nul_.txt.html";
+        QTest::newRow("numbered port") << QString("Com1") << "Com1_.html";
+        QTest::newRow("printer port with a space before the extension") << QString("LPT9 .doc") << "LPT9_ .doc.html";
+        QTest::newRow("device name revealed by stripping") << QString("A\u200BUX") << "AUX_.html";
+        QTest::newRow("longer word beginning with a device name") << QString("CONSOLE") << "CONSOLE.html";
+        QTest::newRow("port beyond 9") << QString("COM10") << "COM10.html";
+    }
+
+    void importedTitlesNameFilesSafely()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        const QList<Exchange::Bookmark> bookmarks{{title, "http://x.example/"}};
+        QCOMPARE(Exchange::importBookmarks(bookmarks).imported, 1);
+        QCOMPARE(entries(favourites()), QStringList{name});
+        // The cleaned name is still known as this bookmark's.
+        QCOMPARE(Exchange::importBookmarks(bookmarks).text(),
+                 QString("已导入 0 个收藏。\n跳过 1 个：\n  已在收藏中：1 个"));
+    }
+
+    void exportedNameWithoutExtensionGetsOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "收藏夹"
+                                      << "收藏夹.html";
+        QTest::newRow("ending in a dot") << "收藏夹."
+                                         << "收藏夹.html";
+        QTest::newRow("extension of its own") << "收藏夹.htm"
+                                              << "收藏夹.htm";
+        QTest::newRow("dotted folder, no extension") << "a.b/收藏夹"
+                                                     << "a.b/收藏夹.html";
+    }
+
+    void exportedNameWithoutExtensionGetsOne()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        favourites::BookmarkFiles::writeBookmark("新闻",
+                                                 favourites::BookmarkFiles::refreshLine("http://news.example/"));
+        QVERIFY(QDir().mkpath(home("out/a.b")));
+        m_chosenFile = home("out/" + typed);
+        {
+            InternetOptionsDialog panel(chosenFile());
+            panel.show();
+            QTest::mouseClick(panel.exportFavourites(), Qt::LeftButton);
+        }
+        QVERIFY2(m_app->boxes.last().text.contains("已把 1 个收藏导出到 " + home("out/" + written)),
+                 qPrintable(m_app->boxes.last().text));
+        QVERIFY(readAll(home("out/" + written)).contains("<A HREF=\"http://news.example/\">新闻</A>"));
+        QVERIFY(written == typed || !QFileInfo::exists(home("out/" + typed)));
+    }
+
+    void longImportShowsItsProgressAndStopsWhenCancelled()
+    {
+        QByteArray file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+        const int count = 30000;
+        for (int i = 0; i < count; ++i) {
+            file += "<DT><A HREF=\"http://127.0.0.1/" + QByteArray::number(i) + "\">第 " + QByteArray::number(i)
+                + " 页</A>\n";
+        }
+        file += "</DL><p>\n";
+        writeFile(home("long.html"), file);
+
+        // Once the window shows how far it got, its 取消 button is clicked.
+        QString title;
+        QString label;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!progress || !progress->isVisible() || progress->value() < 1 || !title.isEmpty()) {
+                return;
+            }
+            title = progress->windowTitle();
+            label = progress->labelText();
+            for (QPushButton *button : progress->findChildren<QPushButton *>()) {
+                if (button->text() == "取消") {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+        });
+        watch.start();
+        const common::MessageBox::Request box = importThroughPanel("书签文件（HTML）…", home("long.html"));
+        watch.stop();
+
+        QCOMPARE(title, QString("导入收藏"));
+        QVERIFY2(label.startsWith("正在导入收藏：") && label.endsWith(" / 30000"), qPrintable(label));
+        static const QRegularExpression cancelled(
+            "^已取消导入：已导入 ([0-9]+) 个收藏（共 30000 个），其余没有导入。$");
+        const QRegularExpressionMatch match = cancelled.match(box.text);
+        QVERIFY2(match.hasMatch(), qPrintable(box.text));
+        const int imported = match.captured(1).toInt();
+        QVERIFY2(imported > 0 && imported < count, qPrintable(box.text));
+        // The bookmarks written before stopping are whole, the first ones of the file.
+        QCOMPARE(entries(favourites()).size(), imported);
+        QCOMPARE(favourites::BookmarkFiles::addressOf(readAll(favourites("第 0 页.html"))),
+                 QString("http://127.0.0.1/0"));
+        QCOMPARE(favourites::BookmarkFiles::addressOf(
+                     readAll(favourites("第 " + QString::number(imported - 1) + " 页.html"))),
+                 QString("http://127.0.0.1/%1").arg(imported - 1));
+    }
+
     void largeFolderArrivesWhole()
     {
         // The parser nests each unclosed <DT> in the one before: a long folder runs deep.
@@ -694,6 +921,55 @@ private slots:
         QCOMPARE(bookmarks.size(), 1000);
         QCOMPARE(bookmarks.last().title, QString("第 999 页"));
         QCOMPARE(bookmarks.last().address, QString("http://127.0.0.1/999"));
+    }
+
+    void fileOfManyPiecesArrivesWhole_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray();
+        QTest::newRow("GB18030, named by nothing") << QByteArray("GB18030") << QByteArray();
+        QTest::newRow("GBK named, GB18030 bytes") << QByteArray("GB18030") << QByteArray("<meta charset=\"gbk\">");
+        QTest::newRow("UTF-16 little-endian, marked") << QByteArray("UTF-16LE") << QByteArray();
+        QTest::newRow("UTF-16 big-endian, marked") << QByteArray("UTF-16BE") << QByteArray();
+    }
+
+    void fileOfManyPiecesArrivesWhole()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, head);
+        // Several megabytes, so that it is read in many pieces: characters of two and four bytes,
+        // lines of odd lengths and a title running over several lines fall across their edges.
+        QString text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + QString::fromLatin1(head) + "\n<DL><p>\n";
+        const int count = 60000;
+        for (int i = 0; i < count; ++i) {
+            text += "<DT><A HREF=\"http://127.0.0.1/" + QString::number(i) + "\">书签 " + QString::number(i)
+                + (i % 3 == 0 ? QString::fromUcs4(U" 𠀀 ") : QString("\n  多行 ")) + QString(i % 7, u'页') + "</A>\n";
+        }
+        text += "</DL><p>\n";
+        QStringEncoder encoder(encoding.constData(),
+                               encoding.startsWith("UTF-16") ? QStringConverter::Flag::WriteBom
+                                                             : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        QVERIFY(!encoder.hasError());
+        QVERIFY(bytes.size() > 3 * 1024 * 1024 + 1000);
+        writeFile(home("many.html"), bytes);
+
+        QList<Exchange::Bookmark> bookmarks;
+        try {
+            bookmarks = Exchange::read({{}, {}, home("many.html")});
+        } catch (const common::Failure &failure) {
+            QFAIL(qPrintable(failure.description()));
+        }
+        QCOMPARE(bookmarks.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QString title = "书签 " + QString::number(i)
+                + (i % 3 == 0 ? QString::fromUcs4(U" 𠀀 ") : QString("\n  多行 ")) + QString(i % 7, u'页');
+            if (bookmarks.at(i).title != title || bookmarks.at(i).address != "http://127.0.0.1/" + QString::number(i)) {
+                QFAIL(qPrintable(
+                    QString("bookmark %1: %2 %3").arg(i).arg(bookmarks.at(i).title, bookmarks.at(i).address)));
+            }
+        }
     }
 
     void longTitlesAreCutToANameAndBrokenAddressesSkipped()

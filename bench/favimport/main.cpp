@@ -1,6 +1,7 @@
 // How long the settings panel's favourites import takes: a bookmark file as the other browsers
 // export it, with 1,000 and 10,000 bookmarks in nested folders, read and written into an empty
-// favourites folder; and the folder exported again.
+// favourites folder; and the folder exported again. Then the sources an import must survive: 10,000
+// bookmarks of one title, and 60 MB of bare <DT> lines, with the reading's peak memory.
 //
 //   lunvale-favimport
 //
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace Exchange = favourites::FavouritesExchange;
 
@@ -53,6 +55,13 @@ QByteArray exportedFile(int count)
     return out;
 }
 
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,6 +96,42 @@ int main(int argc, char *argv[])
         std::sort(imports.begin(), imports.end());
         std::sort(exports.begin(), exports.end());
         std::printf("| %d | %.0f | %.0f |\n", count, imports.at(repetitions / 2), exports.at(repetitions / 2));
+    }
+
+    std::printf("\n| Source | Time (ms) | Peak memory of the process (MB) |\n|---|---|---|\n");
+    {
+        QTemporaryDir folder;
+        common::ApplicationFolder::setPathForTesting(folder.path());
+        QDir(folder.path()).mkdir(QStringLiteral("收藏"));
+        QList<Exchange::Bookmark> bookmarks;
+        for (int i = 0; i < 10000; ++i) {
+            bookmarks.append({QStringLiteral("同名"), QStringLiteral("http://127.0.0.1/%1").arg(i)});
+        }
+        QElapsedTimer timer;
+        timer.start();
+        Exchange::importBookmarks(bookmarks);
+        std::printf("| 10,000 bookmarks of one title, written | %.0f | %.0f |\n", timer.nsecsElapsed() / 1e6,
+                    peakMegabytes());
+    }
+    {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("bare.html"));
+        QFile file(source);
+        QByteArray lines = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(lines) < 0) {
+            qFatal("cannot write %s", qPrintable(source));
+        }
+        const QByteArray bare = QByteArray("<DT>\n").repeated(1024 * 1024);
+        for (int megabytes = 0; megabytes < 60; megabytes += 5) {
+            file.write(bare);
+        }
+        file.write("</DL><p>\n");
+        file.close();
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype found = Exchange::read({{}, {}, source}).size();
+        std::printf("| 60 MB of bare <DT> lines, read (%lld bookmarks) | %.0f | %.0f |\n",
+                    static_cast<long long>(found), timer.nsecsElapsed() / 1e6, peakMegabytes());
     }
     return 0;
 }
