@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +28,8 @@
 
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using browser::DownloadRow;
 using browser::Form1;
@@ -249,6 +252,32 @@ private slots:
         QTest::mouseClick(row->cancel, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(row->statusText(), QString("已取消"), 20000);
         QVERIFY(!QFile::exists(target));
+    }
+
+    // A disk that fills up during a download: the row says so, and no part of the file is left to be
+    // taken for the whole.
+    void fullDiskSaysSoAndLeavesNoPart()
+    {
+        if (::geteuid() != 0) {
+            QSKIP("a small disk of its own needs root");
+        }
+        QTemporaryDir disk;
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk.path()}) != 0) {
+            QSKIP("this machine cannot mount a small disk");
+        }
+        const RestoreOnExit unmount([&] { QProcess::execute("umount", {disk.path()}); });
+        LocalServer server;
+        server.serve("/big", fileOf(1024 * 1024), "application/octet-stream",
+                     "Content-Disposition: attachment; filename=\"big.bin\"\r\n");
+        const QString target = QDir(disk.path()).filePath("big.bin");
+        m_answers << target;
+        const qsizetype rowsBefore = m_app->browser.downloads()->rows().size();
+        m_window->Web->Navigate(server.url("/big").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->browser.downloads()->rows().size(), rowsBefore + 1, 20000);
+        DownloadRow *row = newestRow();
+        QTRY_VERIFY_WITH_TIMEOUT(row->statusText().startsWith("下载失败"), 20000);
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
     }
 
     void nothingIsWrittenWithoutAPlace()

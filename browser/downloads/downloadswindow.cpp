@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace browser {
 
@@ -135,7 +136,11 @@ void DownloadRow::showState()
         status->setText(QStringLiteral("已取消"));
         break;
     case State::Interrupted:
-        status->setText(QStringLiteral("下载失败：%1").arg(interruption(m_download->failure())));
+        if (!std::exchange(m_interruptionSeen, true)) {
+            m_partialFileRemoved = m_download->discardPartialFile();
+        }
+        status->setText(QStringLiteral("下载失败：%1").arg(interruption(m_download->failure()))
+                        + (m_partialFileRemoved ? QStringLiteral("。未下载完的文件已删除") : QString()));
         break;
     default: {
         const double seconds = std::max<qint64>(1, QDateTime::currentMSecsSinceEpoch() - m_startedAt) / 1000.0;

@@ -38,6 +38,9 @@ private:
 
     QPointer<platform::Download> m_download;
     qint64 m_startedAt;
+    // What an interrupted download left was removed: nobody mistakes it for the whole file.
+    bool m_partialFileRemoved = false;
+    bool m_interruptionSeen = false;
 };
 
 // The program's one downloads window, "下载": every download the user chose a place for.

@@ -45,6 +45,9 @@ public:
 
     virtual void accept(const QString &path) = 0;
     virtual void cancel() = 0;
+    // Removes what an interrupted download wrote, so that no part is taken for the whole file; true
+    // when there was something to remove. Never removes anything but regular files.
+    virtual bool discardPartialFile() = 0;
 
     bool isRunning() const { return state() == State::Requested || state() == State::InProgress; }
 

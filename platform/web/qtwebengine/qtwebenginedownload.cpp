@@ -3,11 +3,25 @@
 #include "platform/web/qtwebengine/qtwebengineview.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 
 namespace platform {
+
+bool QtWebEngineDownload::discardPartialFile()
+{
+    // The engine writes under a name of its own until the download is complete.
+    bool removed = false;
+    for (const QString &written : {path(), path() + QStringLiteral(".download")}) {
+        const QFileInfo partial(written);
+        if (partial.isFile() && !partial.isSymLink()) {
+            removed = QFile::remove(written) || removed;
+        }
+    }
+    return removed;
+}
 
 WebView *QtWebEngineDownload::origin() const
 {

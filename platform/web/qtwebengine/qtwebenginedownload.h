@@ -22,6 +22,7 @@ public:
     WebView *origin() const override;
     void accept(const QString &path) override;
     void cancel() override;
+    bool discardPartialFile() override;
 
 private:
     QWebEngineDownloadRequest *m_request;

@@ -97,6 +97,12 @@ void WebKitEngineDownload::fail(int code)
     emit changed();
 }
 
+bool WebKitEngineDownload::discardPartialFile()
+{
+    const QFileInfo partial(m_path);
+    return !m_path.isEmpty() && partial.isFile() && !partial.isSymLink() && QFile::remove(m_path);
+}
+
 void WebKitEngineDownload::removePartialFile()
 {
     // A cancelled download leaves nothing behind, as the engine writes straight into the chosen file.

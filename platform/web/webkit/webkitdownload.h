@@ -27,6 +27,7 @@ public:
 
     void accept(const QString &path) override;
     void cancel() override;
+    bool discardPartialFile() override;
 
 private:
     // Returns true when the browser took the file.
