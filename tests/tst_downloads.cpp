@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -346,7 +347,8 @@ private slots:
         server.serve("/many", frames);
         m_app->answer = answer;
         m_window->Web->Navigate(server.url("/many").toString());
-        QTRY_COMPARE_WITH_TIMEOUT(server.requests.count(), 5, 20000);
+        // Every file was asked for (an engine may ask for the site's icon besides).
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.filter(QRegularExpression("^/file[0-9]$")).size(), 4, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(m_suggested.size(), offered, 20000);
         QTest::qWait(500);
         QCOMPARE(m_suggested.size(), offered);
