@@ -86,8 +86,19 @@ class BrowserWindowOverAtSpi(unittest.TestCase):
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=cls.folder,
                            XDG_RUNTIME_DIR=cls.folder)
         cls.output = open(os.path.join(cls.folder, "browser.log"), "w+")
-        cls.browser = subprocess.Popen([os.path.join(app, "Quorincom")], cwd=app, env=environment,
-                                       stdout=cls.output, stderr=subprocess.STDOUT)
+        for _ in range(2):
+            cls.browser = subprocess.Popen([os.path.join(app, "Quorincom")], cwd=app, env=environment,
+                                           stdout=cls.output, stderr=subprocess.STDOUT)
+            try:
+                cls.browser.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                break
+            # The private X server now and then turns a new client away while other test programs
+            # come and go; a second start tells that apart from a browser that cannot start.
+            cls.output.seek(0)
+            if "could not connect to display" not in cls.output.read():
+                break
+            print("the X server turned the browser away; starting it once more", file=sys.stderr)
         try:
             cls.children = wait_for(browser_window, "the browser window on the accessibility bus")
         except AssertionError:
