@@ -322,6 +322,8 @@ private slots:
                                                             << "zoom";
         QTest::newRow("Tab past the page's last field") << "Tab"
                                                         << "leaves the page";
+        QTest::newRow("Shift+Tab before the page's first field") << "shift+Tab"
+                                                                 << "leaves the page";
     }
 
     // Real key presses while a field of the page has the keyboard: what the page takes stays
@@ -429,9 +431,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->URLtxt->hasFocus() && !m_window->Web->isLoading(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.activeElement.id").toString(), QString("password"),
                                   20000);
-        if (onWebKit(m_window->Web)) {
-            QEXPECT_FAIL("", "On WebKit the page gets the X keyboard only with the pointer over it", Abort);
-        }
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.hasFocus()").toBool(), true, 20000);
         // Typed as a person types: to whatever has the keyboard.
         waitUntilPainted(m_window->Web);

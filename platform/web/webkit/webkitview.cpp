@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -165,6 +166,8 @@ struct WebKitView::Private
     QWidget *container = nullptr;
 
     bool focusOnCommit = false;
+    // A key the page left is being offered to the window: it must not go back to the page.
+    bool passingKeyToQt = false;
     bool committed = false;
     bool loadFailed = false;
     // Between a load's start and its end, as the window hears of them.
@@ -593,6 +596,7 @@ bool WebKitView::loadFailed(const char *uri, const void *raised)
 
 bool WebKitView::keyNotTaken(const void *raised)
 {
+    const QScopedValueRollback offering(d->passingKeyToQt, true);
     const auto *event = static_cast<const GdkEventKey *>(raised);
     const QKeyCombination key = qtKeyFromGdk(event->keyval, event->state);
     if (key.key() == Qt::Key_unknown || key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control) {
@@ -600,10 +604,9 @@ bool WebKitView::keyNotTaken(const void *raised)
     }
     const char32_t character = gdk_keyval_to_unicode(event->keyval);
     const QString text = character >= 0x20 && character != 0x7f ? QString::fromUcs4(&character, 1) : QString();
-    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
-        // Past the page's last field, the keyboard goes on to the window's next control.
-        QKeyEvent tab(QEvent::KeyPress, key.key(), key.keyboardModifiers());
-        QApplication::sendEvent(d->container, &tab);
+    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && !(key.keyboardModifiers() & Qt::ControlModifier)) {
+        // Past the page's last field the page asks the plug for the next control, which hands Tab to the
+        // window (the plug's "focus" handler): handing it on here too would move the keyboard twice.
         return TRUE;
     }
     if (qt_sendShortcutOverrideEvent(d->container, event->time, key.toCombined(), key.keyboardModifiers(), text)) {
@@ -627,8 +630,101 @@ bool WebKitView::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->container && event->type() == QEvent::FocusIn) {
         // The keyboard follows Qt's focus into GTK's window and its web view.
         gtk_widget_grab_focus(GTK_WIDGET(d->web));
+        tellPlugItHasTheKeyboard(true);
+    } else if (watched == d->container && event->type() == QEvent::FocusOut) {
+        tellPlugItHasTheKeyboard(false);
+    } else if (watched == d->container && !d->passingKeyToQt) {
+        // The X keyboard stays with the Qt window: its keys reach the page through the plug, as an embedder
+        // hands them on, and the page sees them before the window's shortcuts.
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            if (canPassToPage(static_cast<QKeyEvent *>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (passKeyToPage(static_cast<QKeyEvent *>(event))) {
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
     }
     return WebView::eventFilter(watched, event);
+}
+
+bool WebKitView::canPassToPage(const QKeyEvent *key) const
+{
+    return gtk_widget_get_window(d->plug) && key->nativeVirtualKey() != 0;
+}
+
+bool WebKitView::passKeyToPage(const QKeyEvent *key)
+{
+    if (!canPassToPage(key)) {
+        return false;
+    }
+    GdkWindow *plugWindow = gtk_widget_get_window(d->plug);
+    GdkEvent *event = gdk_event_new(key->type() == QEvent::KeyPress ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+    event->key.window = GDK_WINDOW(g_object_ref(plugWindow));
+    event->key.send_event = TRUE;
+    event->key.time = key->timestamp() ? guint32(key->timestamp()) : GDK_CURRENT_TIME;
+    // On X, Qt's native codes are the server's own: the key symbol, key code and modifier state.
+    event->key.keyval = key->nativeVirtualKey();
+    event->key.hardware_keycode = guint16(key->nativeScanCode());
+    event->key.state = key->nativeModifiers();
+    event->key.group = guint8((key->nativeModifiers() >> 13) & 3);
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        event->key.is_modifier = TRUE;
+        break;
+    default:
+        break;
+    }
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(plugWindow))));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    return true;
+}
+
+// The plug believes it has the keyboard only when its embedder says so, as a pointer over it or a click would:
+// without that the page neither shows a caret nor takes keys after Tab or a navigation from the address field.
+void WebKitView::tellPlugItHasTheKeyboard(bool has)
+{
+    GdkWindow *plugWindow = gtk_widget_get_window(d->plug);
+    if (!plugWindow) {
+        return;
+    }
+    Display *display = GDK_WINDOW_XDISPLAY(plugWindow);
+    const Window plug = GDK_WINDOW_XID(plugWindow);
+    enum : long { windowActivate = 1, windowDeactivate = 2, focusIn = 4, focusOut = 5, focusCurrent = 0 };
+    const auto send = [&](long message) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = plug;
+        event.xclient.message_type = XInternAtom(display, "_XEMBED", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = message;
+        event.xclient.data.l[2] = focusCurrent;
+        XSendEvent(display, plug, False, NoEventMask, &event);
+    };
+    if (has) {
+        send(windowActivate);
+        send(focusIn);
+    } else {
+        send(focusOut);
+        send(windowDeactivate);
+    }
+    XFlush(display);
 }
 
 void WebKitView::showAddress(const QUrl &address)

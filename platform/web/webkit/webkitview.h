@@ -2,6 +2,7 @@
 
 #include "platform/web/webview.h"
 
+class QKeyEvent;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -57,6 +58,9 @@ protected:
 private:
     void attach(WebKitWebView *web);
     void replaceLoad();
+    void tellPlugItHasTheKeyboard(bool has);
+    bool canPassToPage(const QKeyEvent *key) const;
+    bool passKeyToPage(const QKeyEvent *key);
     void connectView(WebKitWebView *web);
     void loadChanged(int event);
     void showAddress(const QUrl &address);
