@@ -141,14 +141,7 @@ void clickButton(QDialog *dialog, const QString &name)
 
 QString pageText(platform::WebView *web)
 {
-    QString text;
-    bool done = false;
-    web->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"), [&](const QVariant &result) {
-        text = result.toString();
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return text;
+    return evaluate(web, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
 }
 
 } // namespace
@@ -641,9 +634,13 @@ private slots:
         }
 
         LocalServer server;
-        server.serve("/page", "<title>page</title>");
+        server.serve("/page", "<title>page</title><input id='needed' required>");
         load(server.url("/page"), "page");
         QVERIFY2(server.requestHeads.last().contains("Accept-Language: zh-CN"), server.requestHeads.last().constData());
+        // The engine's own words in a page: the bubble of a form check.
+        const QString message
+            = evaluate(m_window->Web, "document.getElementById('needed').validationMessage").toString();
+        QVERIFY2(message.contains("填写此字段"), qPrintable(message));
     }
 };
 

@@ -35,18 +35,6 @@ using browser::Form1;
 
 namespace {
 
-QVariant evaluate(platform::WebView *web, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    web->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return result;
-}
-
 // Takes connections and never answers, so a page stays loading.
 class SilentServer : public QTcpServer
 {

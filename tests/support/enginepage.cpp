@@ -105,3 +105,15 @@ void pressKeysInPage(platform::WebView *web, const QStringList &keys)
     arguments += keys;
     xdotool(arguments);
 }
+
+QVariant evaluate(platform::WebView *web, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    web->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return result;
+}

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QUrl>
+#include <QVariant>
 
 namespace platform {
 class WebView;
@@ -25,5 +26,7 @@ void clickInPage(platform::WebView *web, QPoint at, Qt::MouseButton button = Qt:
 // Real key presses of the user's into the page, which must have the keyboard; as xdotool names
 // them ("ctrl+l", "Tab", "a").
 void pressKeysInPage(platform::WebView *web, const QStringList &keys);
+// What a script gives back in the page, waited for.
+QVariant evaluate(platform::WebView *web, const QString &script);
 // Ends the process that shows the page, as a crash would.
 void killPageProcess(platform::WebView *web);

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 // Last: its X headers define names that Qt's headers use.
 #include "platform/web/webkit/gtkheaders.h"
@@ -105,6 +107,13 @@ void WebKitEngine::prepareWindows()
 {
     // The engine's and GTK's own texts (form checks, print dialog) in the product's language.
     qputenv("LANGUAGE", "zh_CN:zh");
+    // Under the plain C locale (or a missing one, which falls back to it) gettext ignores LANGUAGE. C.UTF-8 keeps
+    // C's rules and lets the translations through, here and in the engine's own processes.
+    const std::string_view messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (messages == "C" || messages == "POSIX") {
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+        qputenv("LC_ALL", "C.UTF-8");
+    }
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fputs("无法启动网页引擎：GTK 连接不到 X 显示。\n", stderr);
         std::exit(1);

@@ -604,7 +604,8 @@ bool WebKitView::keyNotTaken(const void *raised)
     }
     const char32_t character = gdk_keyval_to_unicode(event->keyval);
     const QString text = character >= 0x20 && character != 0x7f ? QString::fromUcs4(&character, 1) : QString();
-    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && !(key.keyboardModifiers() & Qt::ControlModifier)) {
+    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        && !(key.keyboardModifiers() & Qt::ControlModifier)) {
         // Past the page's last field the page asks the plug for the next control, which hands Tab to the
         // window (the plug's "focus" handler): handing it on here too would move the keyboard twice.
         return TRUE;
@@ -689,7 +690,8 @@ bool WebKitView::passKeyToPage(const QKeyEvent *key)
     default:
         break;
     }
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(plugWindow))));
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(plugWindow))));
     gtk_main_do_event(event);
     gdk_event_free(event);
     return true;
