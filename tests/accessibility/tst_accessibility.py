@@ -19,6 +19,8 @@ import unittest
 import pyatspi
 
 APP = None
+PAGE = ('<!doctype html><meta charset="utf-8"><title>读屏</title>'
+        '<h1>页面标题</h1><p><a href="https://example.invalid/">一个链接</a></p>')
 TOOLBAR_BUTTONS = {"后退", "前进", "刷新", "停止", "主页", "转到", "收藏", "更多", "爱Lunvale就点一下"}
 
 
@@ -50,7 +52,8 @@ def dump_window():
         if application is None or application.name != "Quorincom":
             continue
         for frame in application:
-            if frame is None or frame.getRole() != pyatspi.ROLE_FRAME or frame.childCount == 0:
+            # The browser window by its caption, which names the program (a WebKit page is a frame of its own).
+            if frame is None or frame.getRole() != pyatspi.ROLE_FRAME or "爱Lunvale" not in frame.name:
                 continue
             children = []
             for child in frame:
@@ -67,10 +70,32 @@ def dump_window():
             return
 
 
-def browser_window():
-    result = subprocess.run(["/usr/bin/python3", os.path.abspath(__file__), "--dump"], stdout=subprocess.PIPE,
+def dump_page():
+    """The roles and names in the page the browser shows, wherever on the bus the engine puts them, as JSON."""
+    found = []
+
+    def walk(node, depth):
+        if node is None or depth > 20:
+            return
+        if node.getRoleName() in ("heading", "link"):
+            found.append([node.getRoleName(), node.name])
+        for child in node:
+            walk(child, depth + 1)
+
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is not None and application.name == "Quorincom":
+            walk(application, 0)
+    print(json.dumps(found))
+
+
+def look(what):
+    result = subprocess.run(["/usr/bin/python3", os.path.abspath(__file__), what], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True, timeout=30)
     return json.loads(result.stdout) if result.stdout.strip() else None
+
+
+def browser_window():
+    return look("--dump")
 
 
 class BrowserWindowOverAtSpi(unittest.TestCase):
@@ -86,8 +111,11 @@ class BrowserWindowOverAtSpi(unittest.TestCase):
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=cls.folder,
                            XDG_RUNTIME_DIR=cls.folder)
         cls.output = open(os.path.join(cls.folder, "browser.log"), "w+")
+        page = os.path.join(cls.folder, "page.html")
+        with open(page, "w", encoding="utf-8") as file:
+            file.write(PAGE)
         for _ in range(2):
-            cls.browser = subprocess.Popen([os.path.join(app, "Quorincom")], cwd=app, env=environment,
+            cls.browser = subprocess.Popen([os.path.join(app, "Quorincom"), page], cwd=app, env=environment,
                                            stdout=cls.output, stderr=subprocess.STDOUT)
             try:
                 cls.browser.wait(timeout=3)
@@ -132,11 +160,29 @@ class BrowserWindowOverAtSpi(unittest.TestCase):
                 self.assertTrue(child["name"], f"an unnamed {child['role']}")
             self.assertTrue(child["visible"], f"a hidden {child['role']} '{child['name']}'")
 
+    def test_page_heading_and_link_are_reached(self):
+        wanted = [["heading", "页面标题"], ["link", "一个链接"]]
+
+        def page_with_both():
+            page = look("--dump-page") or []
+            return all(item in page for item in wanted)
+
+        if os.environ.get("LUNVALE_ENGINE") == "chromium":
+            # Known: Qt WebEngine 6.4 puts the page's document on the bus without its content. Should that
+            # change, this says so.
+            with self.assertRaises(AssertionError):
+                wait_for(page_with_both, "the page's heading and link on the accessibility bus", timeout=10)
+            return
+        wait_for(page_with_both, "the page's heading and link on the accessibility bus", timeout=30)
+
 
 def main():
     global APP
     if sys.argv[1:] == ["--dump"]:
         dump_window()
+        return
+    if sys.argv[1:] == ["--dump-page"]:
+        dump_page()
         return
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)

@@ -2,6 +2,7 @@
 
 #include "platform/web/pagerequests.h"
 #include "platform/web/webkit/keytranslation.h"
+#include "platform/web/webkit/pageaccessibility.h"
 #include "platform/web/webkit/pagecontextmenu.h"
 #include "platform/web/webkit/webkitengine.h"
 
@@ -230,6 +231,7 @@ WebKitView::WebKitView(WebKitEngine &engine, QWidget *parent)
     layout->addWidget(d->container);
     setFocusProxy(d->container);
     gtk_widget_show_all(d->plug);
+    offerToScreenReaders(d->plug);
 }
 
 WebKitView::~WebKitView()
@@ -243,6 +245,7 @@ WebKitView::~WebKitView()
     g_object_unref(d->web);
     // GTK destroys the plug's X window; Qt's container then only lets go of it. Whichever of the two
     // asks the X server about the window last may find it gone, which is no fault here.
+    withdrawFromScreenReaders(d->plug);
     GdkDisplay *display = gtk_widget_get_display(d->plug);
     gdk_x11_display_error_trap_push(display);
     gtk_widget_destroy(d->plug);
