@@ -3,6 +3,9 @@
 #include "browser/downloads/downloadswindow.h"
 #include "browser/downloads/saveplace.h"
 #include "browser/favourites/shoucangjia.h"
+#include "browser/history/historyrecorder.h"
+#include "browser/history/historystore.h"
+#include "browser/history/historywindow.h"
 #include "browser/window/form1.h"
 #include "browser/window/keyboardshortcuts.h"
 #include "browser/window/windowcount.h"
@@ -36,6 +39,7 @@ Browser::~Browser()
     }
     delete m_downloads.data();
     delete m_favourites.data();
+    delete m_historyWindow.data();
 }
 
 platform::SkinLibrary &Browser::skinLibrary()
@@ -61,6 +65,22 @@ DownloadsWindow *Browser::downloads()
         m_downloads = new DownloadsWindow;
     }
     return m_downloads;
+}
+
+HistoryStore &Browser::history()
+{
+    if (!m_history) {
+        m_history = std::make_unique<HistoryStore>(HistoryStore::defaultPath());
+    }
+    return *m_history;
+}
+
+void Browser::showHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow = new HistoryWindow(history(), [this](const QString &address) { openWindow(address); });
+    }
+    m_historyWindow->showAndRaise();
 }
 
 void Browser::showDownloads()
@@ -96,6 +116,7 @@ Form1 *Browser::createWindow(FirstPage firstPage)
     m_windows.removeAll(nullptr);
     auto *window = new Form1(*this, firstPage);
     m_windows.append(window);
+    new HistoryRecorder(window->Web, [this]() -> HistoryStore & { return history(); });
     return window;
 }
 

@@ -23,6 +23,8 @@ namespace browser {
 
 class DownloadsWindow;
 class Form1;
+class HistoryStore;
+class HistoryWindow;
 class SHOUcangjia;
 
 // The one owner of what lives as long as the browser: its windows, the favourites window (and with
@@ -54,6 +56,10 @@ public:
 
     // Ctrl+J: the downloads of this run, at any time.
     void showDownloads();
+    // The pages the windows showed, kept across runs; made at its first use.
+    HistoryStore &history();
+    // Ctrl+H: the history window.
+    void showHistory();
     // Whether this window may close: closing the last one during downloads ends them, so the user is
     // asked first.
     bool mayClose(Form1 *window);
@@ -96,6 +102,8 @@ private:
     QList<QPointer<Form1>> m_windows;
     QPointer<SHOUcangjia> m_favourites;
     QPointer<DownloadsWindow> m_downloads;
+    std::unique_ptr<HistoryStore> m_history;
+    QPointer<HistoryWindow> m_historyWindow;
 };
 
 } // namespace browser

@@ -1,0 +1,252 @@
+#include "browser/history/historystore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <atomic>
+
+namespace browser {
+
+namespace {
+
+// Longer addresses (a page's own data in its address) are not worth a row.
+constexpr qsizetype longestKeptAddress = 8 * 1024;
+
+// A page without a title is kept with an empty one: a null string would be stored as no value at all.
+QString storedTitle(const QString &title)
+{
+    return title.isNull() ? QStringLiteral("") : title.left(1000);
+}
+
+QString likePattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QLatin1String("\\\\"))
+        .replace(u'%', QLatin1String("\\%"))
+        .replace(u'_', QLatin1String("\\_"));
+    return u'%' + escaped + u'%';
+}
+
+} // namespace
+
+// Lives on the store's thread: the database connection belongs to the thread that made it.
+class HistoryStore::Worker : public QObject
+{
+public:
+    explicit Worker(QString path)
+        : m_path(std::move(path))
+        , m_connection(QStringLiteral("history-%1").arg(quintptr(this)))
+    {
+    }
+
+    ~Worker() override
+    {
+        if (m_opened) {
+            QSqlDatabase::database(m_connection, false).close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+
+    QString error;
+
+    // Null when the database cannot be used; the reason is in error.
+    QSqlDatabase *database()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            open();
+        }
+        return m_usable ? &m_database : nullptr;
+    }
+
+    void exec(const QString &statement, const QVariantList &values = {})
+    {
+        QSqlDatabase *db = database();
+        if (!db) {
+            return;
+        }
+        QSqlQuery query(*db);
+        query.prepare(statement);
+        for (const QVariant &value : values) {
+            query.addBindValue(value);
+        }
+        if (!query.exec()) {
+            error = query.lastError().text();
+            qWarning("历史记录没有写入：%s", qPrintable(error));
+        }
+    }
+
+private:
+    void open()
+    {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        m_database.setDatabaseName(m_path);
+        if (!m_database.open() || !prepareSchema()) {
+            // A damaged file is put aside, not thrown away, and the history starts again.
+            m_database.close();
+            const QString aside = m_path + QStringLiteral(".damaged");
+            QFile::remove(aside);
+            if (QFileInfo::exists(m_path) && !QFile::rename(m_path, aside)) {
+                error = QStringLiteral("历史记录无法使用：%1").arg(m_path);
+                qWarning("%s", qPrintable(error));
+                return;
+            }
+            qWarning("历史记录文件已损坏，已移到 %s，重新开始记录。", qPrintable(aside));
+            if (!m_database.open() || !prepareSchema()) {
+                error = QStringLiteral("历史记录无法使用：%1").arg(m_database.lastError().text());
+                qWarning("%s", qPrintable(error));
+                return;
+            }
+        }
+        m_usable = true;
+    }
+
+    bool prepareSchema()
+    {
+        QSqlQuery query(m_database);
+        return query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+            && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS visits (id INTEGER PRIMARY KEY, "
+                                         "address TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', "
+                                         "visited INTEGER NOT NULL)"))
+            && query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visited)"));
+    }
+
+    QString m_path;
+    QString m_connection;
+    QSqlDatabase m_database;
+    bool m_opened = false;
+    bool m_usable = false;
+};
+
+HistoryStore::HistoryStore(const QString &path)
+    : m_worker(new Worker(path))
+{
+    m_thread.setObjectName(QStringLiteral("history"));
+    m_worker->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start(QThread::LowPriority);
+}
+
+HistoryStore::~HistoryStore()
+{
+    // What was asked is written before the program goes on: the thread ends only after the writes queued
+    // before this.
+    QMetaObject::invokeMethod(m_worker, [this] { m_thread.quit(); });
+    m_thread.wait();
+}
+
+QString HistoryStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history.sqlite");
+}
+
+bool HistoryStore::isKept(const QUrl &address)
+{
+    const QString scheme = address.scheme();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file"))
+        && address.toEncoded().size() <= longestKeptAddress;
+}
+
+void HistoryStore::record(const QUrl &address, const QString &title, const QDateTime &time)
+{
+    if (!isKept(address)) {
+        return;
+    }
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, address, title, time] {
+        worker->exec(QStringLiteral("INSERT INTO visits (address, title, visited) VALUES (?, ?, ?)"),
+                     {address.toString(), storedTitle(title), time.toMSecsSinceEpoch()});
+    });
+}
+
+void HistoryStore::retitle(const QUrl &address, const QString &title)
+{
+    if (!isKept(address)) {
+        return;
+    }
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, address, title] {
+        worker->exec(QStringLiteral("UPDATE visits SET title = ? WHERE id = "
+                                    "(SELECT id FROM visits WHERE address = ? ORDER BY visited DESC, id DESC LIMIT 1)"),
+                     {storedTitle(title), address.toString()});
+    });
+}
+
+QList<HistoryStore::Visit> HistoryStore::visits(const QString &containing, int most)
+{
+    QList<Visit> found;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&] {
+            QSqlDatabase *db = m_worker->database();
+            if (!db) {
+                return;
+            }
+            QSqlQuery query(*db);
+            if (containing.isEmpty()) {
+                query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
+                                             "ORDER BY visited DESC, id DESC LIMIT ?"));
+            } else {
+                query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
+                                             "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
+                                             "ORDER BY visited DESC, id DESC LIMIT ?"));
+                query.addBindValue(likePattern(containing));
+                query.addBindValue(likePattern(containing));
+            }
+            query.addBindValue(most);
+            if (!query.exec()) {
+                m_worker->error = query.lastError().text();
+                return;
+            }
+            while (query.next()) {
+                found.append({query.value(0).toLongLong(), QUrl(query.value(1).toString()), query.value(2).toString(),
+                              QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong())});
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return found;
+}
+
+void HistoryStore::remove(qint64 id)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [&] { m_worker->exec(QStringLiteral("DELETE FROM visits WHERE id = ?"), {id}); },
+        Qt::BlockingQueuedConnection);
+}
+
+void HistoryStore::removeDay(QDate day)
+{
+    const qint64 from = day.startOfDay().toMSecsSinceEpoch();
+    const qint64 to = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&] {
+            m_worker->exec(QStringLiteral("DELETE FROM visits WHERE visited >= ? AND visited < ?"), {from, to});
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void HistoryStore::clear()
+{
+    QMetaObject::invokeMethod(
+        m_worker, [&] { m_worker->exec(QStringLiteral("DELETE FROM visits")); }, Qt::BlockingQueuedConnection);
+}
+
+QString HistoryStore::error()
+{
+    QString reason;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&] {
+            m_worker->database();
+            reason = m_worker->error;
+        },
+        Qt::BlockingQueuedConnection);
+    return reason;
+}
+
+} // namespace browser
