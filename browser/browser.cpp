@@ -3,9 +3,11 @@
 #include "browser/downloads/downloadswindow.h"
 #include "browser/downloads/saveplace.h"
 #include "browser/favourites/shoucangjia.h"
+#include "browser/history/addresssuggestions.h"
 #include "browser/history/historyrecorder.h"
 #include "browser/history/historystore.h"
 #include "browser/history/historywindow.h"
+#include "browser/window/addresscompletion.h"
 #include "browser/window/form1.h"
 #include "browser/window/keyboardshortcuts.h"
 #include "browser/window/windowcount.h"
@@ -75,6 +77,14 @@ HistoryStore &Browser::history()
     return *m_history;
 }
 
+AddressSuggestions &Browser::suggestions()
+{
+    if (!m_suggestions) {
+        m_suggestions = std::make_unique<AddressSuggestions>(history());
+    }
+    return *m_suggestions;
+}
+
 void Browser::showHistory()
 {
     if (!m_historyWindow) {
@@ -117,6 +127,7 @@ Form1 *Browser::createWindow(FirstPage firstPage)
     auto *window = new Form1(*this, firstPage);
     m_windows.append(window);
     new HistoryRecorder(window->Web, [this]() -> HistoryStore & { return history(); });
+    new AddressCompletion(window->URLtxt, [this]() -> AddressSuggestions & { return suggestions(); });
     return window;
 }
 

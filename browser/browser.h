@@ -23,6 +23,7 @@ namespace browser {
 
 class DownloadsWindow;
 class Form1;
+class AddressSuggestions;
 class HistoryStore;
 class HistoryWindow;
 class SHOUcangjia;
@@ -60,6 +61,8 @@ public:
     HistoryStore &history();
     // Ctrl+H: the history window.
     void showHistory();
+    // What the address fields offer while the user types.
+    AddressSuggestions &suggestions();
     // Whether this window may close: closing the last one during downloads ends them, so the user is
     // asked first.
     bool mayClose(Form1 *window);
@@ -103,6 +106,7 @@ private:
     QPointer<SHOUcangjia> m_favourites;
     QPointer<DownloadsWindow> m_downloads;
     std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<AddressSuggestions> m_suggestions;
     QPointer<HistoryWindow> m_historyWindow;
 };
 

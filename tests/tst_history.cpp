@@ -1,16 +1,21 @@
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
+#include "support/enginepage.h"
 #include "support/localserver.h"
 #include "support/testmain.h"
 
 #include "browser/history/historystore.h"
 #include "browser/history/historywindow.h"
+#include "browser/window/addresscompletion.h"
 #include "browser/window/form1.h"
+#include "favourites/bookmarkfiles.h"
 #include "platform/web/webview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -202,6 +207,99 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(storedTitles(m_app->browser.history(), m_mark).value(0), first, 20000);
         window->Web->runJavaScript("document.title = '" + later + "'");
         QTRY_COMPARE_WITH_TIMEOUT(storedTitles(m_app->browser.history(), m_mark).value(0), later, 20000);
+    }
+
+    void typingOffersVisitedPagesAndFavouritesAndEnterGoesToTheChosenOne()
+    {
+        const QString often = QStringLiteral("常去的网站") + m_mark;
+        const QString seldom = QStringLiteral("偶尔去的网站") + m_mark;
+        const QString favourite = QStringLiteral("收藏的网站") + m_mark;
+        m_server->serve("/often", ("<title>" + often + "</title>").toUtf8());
+        m_server->serve("/seldom", ("<title>" + seldom + "</title>").toUtf8());
+        m_server->serve("/favourite", ("<title>" + favourite + "</title>").toUtf8());
+        QVERIFY(QDir().mkpath(favourites::BookmarkFiles::favouritesFolder()));
+        favourites::BookmarkFiles::writeBookmark(
+            favourite, favourites::BookmarkFiles::refreshLine(m_server->url("/favourite").toString()));
+        Form1 *window = openWindowAt("/seldom", seldom);
+        QVERIFY(window);
+        for (int visit = 0; visit < 3; ++visit) {
+            const qsizetype asked = m_server->requests.count("/often");
+            window->Web->Navigate(m_server->url("/often").toString());
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requests.count("/often") == asked + 1
+                                         && window->Web->LocationName() == often && !window->Web->isLoading(),
+                                     20000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->browser.history().visits(m_mark).size(), 4, 20000);
+
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(window->URLtxt->hasFocus());
+        const QString typed = QStringLiteral("网站") + m_mark;
+        typeThroughInputMethod(window->URLtxt, typed);
+        auto *completion = window->URLtxt->findChild<browser::AddressCompletion *>();
+        QVERIFY(completion);
+        QListWidget *list = completion->list();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->count(), 3);
+        // Three visits outrank one; the favourite is marked as such.
+        QVERIFY2(list->item(0)->text().startsWith(often), qPrintable(list->item(0)->text()));
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i) {
+            rows << list->item(i)->text();
+        }
+        QVERIFY2(rows.filter(QStringLiteral("★ ") + favourite).size() == 1, qPrintable(rows.join('\n')));
+        const int favouriteRow = int(rows.indexOf(rows.filter(favourite).first()));
+
+        // Choosing moves the choice only: the field keeps the keyboard and what was typed.
+        for (int i = 0; i <= favouriteRow; ++i) {
+            QTest::keyClick(window->URLtxt, Qt::Key_Down);
+        }
+        QCOMPARE(list->currentRow(), favouriteRow);
+        QVERIFY(window->URLtxt->hasFocus());
+        QCOMPARE(window->URLtxt->text(), typed);
+        QTest::keyClick(window->URLtxt, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(window->Web->LocationName(), favourite, 20000);
+        QVERIFY(!list->isVisible());
+    }
+
+    void escClosesTheListAndKeepsTheText()
+    {
+        const QString title = QStringLiteral("春节安排") + m_mark;
+        m_server->serve("/plan", ("<title>" + title + "</title>").toUtf8());
+        Form1 *window = openWindowAt("/plan", title);
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->browser.history().frequentMatches(m_mark, 8).size(), 1, 20000);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->URLtxt->setFocus();
+        window->URLtxt->clear();
+        typeThroughInputMethod(window->URLtxt, QStringLiteral("节安排") + m_mark);
+        QListWidget *list = window->URLtxt->findChild<browser::AddressCompletion *>()->list();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(window->URLtxt, Qt::Key_Escape);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(window->URLtxt->text(), QStringLiteral("节安排") + m_mark);
+        QVERIFY(window->URLtxt->hasFocus());
+    }
+
+    void aSiteKeywordTypedExactlyStillWins()
+    {
+        // A visited page that the keyword's letters also match.
+        const QString title = QStringLiteral("qq相册") + m_mark;
+        m_server->serve("/album", ("<title>" + title + "</title>").toUtf8());
+        Form1 *window = openWindowAt("/album", title);
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->browser.history().frequentMatches("qq", 8).isEmpty(), 20000);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        window->URLtxt->setFocus();
+        window->URLtxt->clear();
+        QTest::keyClicks(window->URLtxt, "qq");
+        QListWidget *list = window->URLtxt->findChild<browser::AddressCompletion *>()->list();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(window->URLtxt, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddress(window->Web), QUrl("http://www.qq.com/"), 20000);
     }
 
     void everyVisitAskedBeforeTheEndIsKept()

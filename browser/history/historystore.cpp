@@ -114,7 +114,8 @@ private:
             && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS visits (id INTEGER PRIMARY KEY, "
                                          "address TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', "
                                          "visited INTEGER NOT NULL)"))
-            && query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visited)"));
+            && query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visited)"))
+            && query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_address ON visits (address)"));
     }
 
     QString m_path;
@@ -205,6 +206,77 @@ QList<HistoryStore::Visit> HistoryStore::visits(const QString &containing, int m
             while (query.next()) {
                 found.append({query.value(0).toLongLong(), QUrl(query.value(1).toString()), query.value(2).toString(),
                               QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong())});
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return found;
+}
+
+namespace {
+
+// A visit counts 1 on its day, a half after a day, a quarter after three days, and so on.
+QString scoreExpression(qint64 now)
+{
+    return QStringLiteral("SUM(1.0 / (1.0 + (%1 - visited) / 86400000.0))").arg(now);
+}
+
+} // namespace
+
+QList<HistoryStore::Match> HistoryStore::frequentMatches(const QString &containing, int most)
+{
+    QList<Match> found;
+    if (containing.isEmpty()) {
+        return found;
+    }
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&] {
+            QSqlDatabase *db = m_worker->database();
+            if (!db) {
+                return;
+            }
+            QSqlQuery query(*db);
+            // With MAX(), SQLite takes the other columns from the row that has the maximum: the latest title.
+            query.prepare(QStringLiteral("SELECT address, title, MAX(visited), %1 AS score FROM visits "
+                                         "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
+                                         "GROUP BY address ORDER BY score DESC LIMIT ?")
+                              .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
+            query.addBindValue(likePattern(containing));
+            query.addBindValue(likePattern(containing));
+            query.addBindValue(most);
+            if (!query.exec()) {
+                m_worker->error = query.lastError().text();
+                return;
+            }
+            while (query.next()) {
+                found.append({QUrl(query.value(0).toString()), query.value(1).toString(), query.value(3).toDouble()});
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    return found;
+}
+
+QHash<QString, double> HistoryStore::scores(const QStringList &addresses)
+{
+    QHash<QString, double> found;
+    if (addresses.isEmpty()) {
+        return found;
+    }
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&] {
+            QSqlDatabase *db = m_worker->database();
+            if (!db) {
+                return;
+            }
+            QSqlQuery query(*db);
+            query.prepare(QStringLiteral("SELECT %1 FROM visits WHERE address = ?")
+                              .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
+            for (const QString &address : addresses) {
+                query.addBindValue(address);
+                if (query.exec() && query.next() && !query.value(0).isNull()) {
+                    found.insert(address, query.value(0).toDouble());
+                }
             }
         },
         Qt::BlockingQueuedConnection);

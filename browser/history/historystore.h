@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QThread>
@@ -40,6 +41,19 @@ public:
     void record(const QUrl &address, const QString &title, const QDateTime &time = QDateTime::currentDateTime());
     // A page that names itself after it loaded: its latest visit takes the name.
     void retitle(const QUrl &address, const QString &title);
+
+    struct Match
+    {
+        QUrl address;
+        QString title;
+        // Higher for a page visited often and lately.
+        double score = 0;
+    };
+    // The pages whose latest title or address holds the text, the best first: each visit counts, a
+    // recent one more than an old one.
+    QList<Match> frequentMatches(const QString &containing, int most);
+    // How much the visits to each of these addresses count, as in frequentMatches; absent when never visited.
+    QHash<QString, double> scores(const QStringList &addresses);
 
     // Newest first; those whose title or address holds the text, when there is one.
     QList<Visit> visits(const QString &containing = {}, int most = 2000);
