@@ -173,6 +173,10 @@ private slots:
         QTest::keyClick(window.list, Qt::Key_Delete);
         QCOMPARE(storedTitles(store), QStringList{"今天一"});
         QCOMPARE(visitTitles(window.list), QStringList{"今天一"});
+        // What is deleted is no longer offered in the address field either.
+        QVERIFY(store.frequentMatches("今天二", 8).isEmpty());
+        QVERIFY(store.frequentMatches("三天前", 8).isEmpty());
+        QCOMPARE(store.frequentMatches("今天一", 8).size(), 1);
     }
 
     void searchTakesItsTextLiterally_data()

@@ -18,6 +18,7 @@ namespace {
 constexpr qint64 bookmarkReadLimit = 16 * 1024;
 // A favourite outranks a page visited as often as it.
 constexpr double favouriteBonus = 1.0;
+constexpr qsizetype mostFavouritesWeighed = 64;
 
 } // namespace
 
@@ -29,13 +30,13 @@ AddressSuggestions::AddressSuggestions(HistoryStore &history)
 const QList<AddressSuggestions::Favourite> &AddressSuggestions::favourites()
 {
     const QString folder = favourites::BookmarkFiles::favouritesFolder();
-    const QFileInfo folderInfo(folder);
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
-    if (folderInfo.lastModified() == m_folderChanged && names.size() == m_folderEntries) {
+    // A favourite added, renamed or removed changes the folder's own time.
+    const QDateTime changed = QFileInfo(folder).lastModified();
+    if (m_folderChanged.isValid() && changed == m_folderChanged) {
         return m_favourites;
     }
-    m_folderChanged = folderInfo.lastModified();
-    m_folderEntries = names.size();
+    m_folderChanged = changed;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
     m_favourites.clear();
     for (const QString &name : names) {
         QFile file(QDir(folder).filePath(name));
@@ -70,6 +71,10 @@ QList<AddressSuggestions::Suggestion> AddressSuggestions::suggest(const QString 
             byAddress.insert(favourite.address, ranked.size());
             ranked.append({{favourite.address, favourite.title, true}, favouriteBonus});
             favouriteAddresses << favourite.address;
+            // Enough to fill the list: with thousands of favourites a short text matches most of them.
+            if (favouriteAddresses.size() >= mostFavouritesWeighed) {
+                break;
+            }
         }
     }
     const QHash<QString, double> visited = m_history.scores(favouriteAddresses);

@@ -36,7 +36,6 @@ private:
     HistoryStore &m_history;
     QList<Favourite> m_favourites;
     QDateTime m_folderChanged;
-    qsizetype m_folderEntries = -1;
 };
 
 } // namespace browser

@@ -46,9 +46,9 @@ public:
 
     ~Worker() override
     {
-        if (m_opened) {
-            QSqlDatabase::database(m_connection, false).close();
-        }
+        // The connection goes only once no handle to it is left.
+        m_database.close();
+        m_database = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
     }
 
@@ -81,6 +81,14 @@ public:
         }
     }
 
+    // After visits were deleted, each page counts what is left of it, and a page with none goes.
+    void forgetPagesWithoutVisits()
+    {
+        if (database()) {
+            rebuildPages();
+        }
+    }
+
 private:
     void open()
     {
@@ -110,14 +118,35 @@ private:
     bool prepareSchema()
     {
         QSqlQuery query(m_database);
-        return query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+        const bool made = query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
             && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS visits (id INTEGER PRIMARY KEY, "
                                          "address TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', "
                                          "visited INTEGER NOT NULL)"))
             && query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visited)"))
-            && query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_address ON visits (address)"));
+            && query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_address ON visits (address)"))
+            // One row per page, kept with the visits, so that suggestions look through pages, not visits.
+            && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pages (address TEXT PRIMARY KEY, "
+                                         "title TEXT NOT NULL DEFAULT '', visits INTEGER NOT NULL, "
+                                         "last_visited INTEGER NOT NULL)"));
+        if (!made || !query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pages), EXISTS (SELECT 1 FROM visits)"))
+            || !query.next()) {
+            return false;
+        }
+        // Visits written without their pages (by an older browser, or by hand) get them.
+        return query.value(0).toBool() || !query.value(1).toBool() || rebuildPages();
     }
 
+public:
+    bool rebuildPages()
+    {
+        QSqlQuery query(m_database);
+        // With MAX(), SQLite takes the other columns from the row that has the maximum: the latest title.
+        return query.exec(QStringLiteral("DELETE FROM pages"))
+            && query.exec(QStringLiteral("INSERT INTO pages (address, title, visits, last_visited) "
+                                         "SELECT address, title, COUNT(*), MAX(visited) FROM visits GROUP BY address"));
+    }
+
+private:
     QString m_path;
     QString m_connection;
     QSqlDatabase m_database;
@@ -160,8 +189,12 @@ void HistoryStore::record(const QUrl &address, const QString &title, const QDate
         return;
     }
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, address, title, time] {
-        worker->exec(QStringLiteral("INSERT INTO visits (address, title, visited) VALUES (?, ?, ?)"),
-                     {address.toString(), storedTitle(title), time.toMSecsSinceEpoch()});
+        const QVariantList values{address.toString(), storedTitle(title), time.toMSecsSinceEpoch()};
+        worker->exec(QStringLiteral("INSERT INTO visits (address, title, visited) VALUES (?, ?, ?)"), values);
+        worker->exec(QStringLiteral("INSERT INTO pages (address, title, visits, last_visited) VALUES (?, ?, 1, ?) "
+                                    "ON CONFLICT (address) DO UPDATE SET title = excluded.title, "
+                                    "visits = visits + 1, last_visited = MAX(last_visited, excluded.last_visited)"),
+                     values);
     });
 }
 
@@ -171,9 +204,11 @@ void HistoryStore::retitle(const QUrl &address, const QString &title)
         return;
     }
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, address, title] {
+        const QVariantList values{storedTitle(title), address.toString()};
         worker->exec(QStringLiteral("UPDATE visits SET title = ? WHERE id = "
                                     "(SELECT id FROM visits WHERE address = ? ORDER BY visited DESC, id DESC LIMIT 1)"),
-                     {storedTitle(title), address.toString()});
+                     values);
+        worker->exec(QStringLiteral("UPDATE pages SET title = ? WHERE address = ?"), values);
     });
 }
 
@@ -214,10 +249,10 @@ QList<HistoryStore::Visit> HistoryStore::visits(const QString &containing, int m
 
 namespace {
 
-// A visit counts 1 on its day, a half after a day, a quarter after three days, and so on.
+// Each visit counts, a page seen today fully, one last seen a day ago half, three days ago a quarter.
 QString scoreExpression(qint64 now)
 {
-    return QStringLiteral("SUM(1.0 / (1.0 + (%1 - visited) / 86400000.0))").arg(now);
+    return QStringLiteral("(visits * 1.0 / (1.0 + (%1 - last_visited) / 86400000.0))").arg(now);
 }
 
 } // namespace
@@ -236,10 +271,9 @@ QList<HistoryStore::Match> HistoryStore::frequentMatches(const QString &containi
                 return;
             }
             QSqlQuery query(*db);
-            // With MAX(), SQLite takes the other columns from the row that has the maximum: the latest title.
-            query.prepare(QStringLiteral("SELECT address, title, MAX(visited), %1 AS score FROM visits "
+            query.prepare(QStringLiteral("SELECT address, title, %1 AS score FROM pages "
                                          "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
-                                         "GROUP BY address ORDER BY score DESC LIMIT ?")
+                                         "ORDER BY score DESC LIMIT ?")
                               .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
             query.addBindValue(likePattern(containing));
             query.addBindValue(likePattern(containing));
@@ -249,7 +283,7 @@ QList<HistoryStore::Match> HistoryStore::frequentMatches(const QString &containi
                 return;
             }
             while (query.next()) {
-                found.append({QUrl(query.value(0).toString()), query.value(1).toString(), query.value(3).toDouble()});
+                found.append({QUrl(query.value(0).toString()), query.value(1).toString(), query.value(2).toDouble()});
             }
         },
         Qt::BlockingQueuedConnection);
@@ -270,11 +304,11 @@ QHash<QString, double> HistoryStore::scores(const QStringList &addresses)
                 return;
             }
             QSqlQuery query(*db);
-            query.prepare(QStringLiteral("SELECT %1 FROM visits WHERE address = ?")
+            query.prepare(QStringLiteral("SELECT %1 FROM pages WHERE address = ?")
                               .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
             for (const QString &address : addresses) {
                 query.addBindValue(address);
-                if (query.exec() && query.next() && !query.value(0).isNull()) {
+                if (query.exec() && query.next()) {
                     found.insert(address, query.value(0).toDouble());
                 }
             }
@@ -286,7 +320,11 @@ QHash<QString, double> HistoryStore::scores(const QStringList &addresses)
 void HistoryStore::remove(qint64 id)
 {
     QMetaObject::invokeMethod(
-        m_worker, [&] { m_worker->exec(QStringLiteral("DELETE FROM visits WHERE id = ?"), {id}); },
+        m_worker,
+        [&] {
+            m_worker->exec(QStringLiteral("DELETE FROM visits WHERE id = ?"), {id});
+            m_worker->forgetPagesWithoutVisits();
+        },
         Qt::BlockingQueuedConnection);
 }
 
@@ -298,6 +336,7 @@ void HistoryStore::removeDay(QDate day)
         m_worker,
         [&] {
             m_worker->exec(QStringLiteral("DELETE FROM visits WHERE visited >= ? AND visited < ?"), {from, to});
+            m_worker->forgetPagesWithoutVisits();
         },
         Qt::BlockingQueuedConnection);
 }
@@ -305,7 +344,12 @@ void HistoryStore::removeDay(QDate day)
 void HistoryStore::clear()
 {
     QMetaObject::invokeMethod(
-        m_worker, [&] { m_worker->exec(QStringLiteral("DELETE FROM visits")); }, Qt::BlockingQueuedConnection);
+        m_worker,
+        [&] {
+            m_worker->exec(QStringLiteral("DELETE FROM visits"));
+            m_worker->exec(QStringLiteral("DELETE FROM pages"));
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 QString HistoryStore::error()
