@@ -4,6 +4,7 @@
 #include "browser/downloads/multipledownloads.h"
 #include "browser/firstpage.h"
 #include "browser/page/certificateexceptions.h"
+#include "browser/page/sitezoom.h"
 
 #include <QList>
 #include <QObject>
@@ -47,6 +48,8 @@ public:
     DownloadsWindow *downloads();
     platform::WebEngine &engine() { return *m_engine; }
     CertificateExceptions &certificates() { return m_certificates; }
+    // The zoom of each site, for every window.
+    SiteZoom &siteZoom() { return m_siteZoom; }
     BrowserHooks &hooks() { return m_hooks; }
     // The browser's copy of the skin library, Vovu.dll beside the program, bound at its first use
     // and kept loaded as long as the browser runs.
@@ -86,6 +89,7 @@ private:
 
     BrowserHooks m_hooks;
     CertificateExceptions m_certificates;
+    SiteZoom m_siteZoom;
     MultipleDownloads m_multipleDownloads;
     // Made first and gone last: every view of every window is the engine's.
     std::unique_ptr<platform::WebEngine> m_engine;

@@ -28,10 +28,6 @@ public:
     // for as long as its owner keeps it.
     static std::unique_ptr<QObject> watchAllWindows();
 
-    // The zoom steps the keys walk through.
-    static qreal zoomIn(qreal factor);
-    static qreal zoomOut(qreal factor);
-
 private:
     friend class WindowInputFilter;
     // The mouse's back and forward buttons anywhere in the window, and an Esc no one else wanted.
