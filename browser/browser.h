@@ -63,6 +63,9 @@ public:
 
     // The browser windows open now, oldest first.
     QList<Form1 *> windows() const;
+    // Ctrl+Tab and Ctrl+Shift+Tab: the window opened after this one (before it, with backwards) is
+    // shown on top with the keyboard; after the last comes the first again.
+    void activateNextWindow(Form1 *from, bool backwards = false);
 
     // A new browser window, its load step run (count in, skin, first page), not shown yet.
     Form1 *createWindow(FirstPage firstPage = FirstPage::home);

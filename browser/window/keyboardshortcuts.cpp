@@ -65,6 +65,8 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     on(QKeySequence(Qt::ALT | Qt::Key_Home), [commands] { commands->home(); });
     on(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { passToTopLevel([this] { m_browser.openWindow(); }); });
     on(QKeySequence(Qt::CTRL | Qt::Key_J), [this] { m_browser.showDownloads(); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { m_browser.activateNextWindow(m_window); });
+    on(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { m_browser.activateNextWindow(m_window, true); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
         on(keys, [window] { window->close(); });
     }

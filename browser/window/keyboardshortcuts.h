@@ -14,7 +14,8 @@ class Form1;
 class FindBox;
 
 // The keys and mouse buttons a desktop browser answers in one of its windows: address, reload,
-// stop, back and forward, home, new and close window, add favourite, find, zoom, print, full screen.
+// stop, back and forward, home, new and close window, the next window, add favourite, find, zoom, print,
+// full screen.
 class KeyboardShortcuts : public QObject
 {
     Q_OBJECT
