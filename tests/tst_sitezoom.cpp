@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -236,6 +239,31 @@ private slots:
         QCOMPARE(later.zoomFor("127.0.0.1"), 1.0);
         QCOMPARE(later.zoomFor("localhost"), 0.9);
         QVERIFY(m_app->boxes.isEmpty());
+    }
+
+    // The file never grows past what a reader takes: at the most sites, all with the longest names,
+    // a new site's zoom takes the place of the one changed longest ago.
+    void fullFileMakesRoomForANewSite()
+    {
+        const auto name = [](int i) { return QString::number(i).rightJustified(253, u'a'); };
+        QJsonArray sites;
+        for (int i = 0; i < browser::SiteZoom::mostSites; ++i) {
+            sites.append(QJsonObject{{"site", name(i)}, {"zoom", 1.5}});
+        }
+        QFile file(m_app->siteZoomFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"version", 1}, {"sites", sites}}).toJson());
+        file.close();
+
+        LOAD(m_window, m_server->url("/a"));
+        m_window->URLtxt->setFocus();
+        press(m_window, QKeySequence("Ctrl+-"));
+        QVERIFY(m_app->boxes.isEmpty());
+        browser::SiteZoom later(m_app->siteZoomFile());
+        QCOMPARE(later.zoomFor("127.0.0.1"), 0.9);
+        QCOMPARE(later.zoomFor(name(0)), 1.0);
+        QCOMPARE(later.zoomFor(name(1)), 1.5);
+        QCOMPARE(later.zoomFor(name(browser::SiteZoom::mostSites - 1)), 1.5);
     }
 
     void badFileIsIgnored_data()
