@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -202,6 +203,40 @@ private slots:
         VERIFY_BADGE(m_window, "110%");
         // Only web sites are remembered.
         QCOMPARE(QFile::exists(m_app->siteZoomFile()), webSite);
+    }
+
+    // The wheel with Ctrl held, through the X server as a person's: the same steps as the keys, the
+    // badge shows them and the site keeps them; the page does not scroll instead.
+    void ctrlAndTheWheelZoomLikeTheKeys()
+    {
+        m_server->serve("/long", "<title>long</title><div style='height:5000px'>long</div>");
+        LOAD(m_window, m_server->url("/long"));
+        m_window->raise();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // The engines drop input that comes before the page's first frame.
+        QTRY_VERIFY_WITH_TIMEOUT(drawnZoom(m_window) > 0, 20000);
+        QTest::qWait(300);
+        const QPoint page = m_window->Web->mapToGlobal(m_window->Web->rect().center());
+        const auto wheel = [&page](const QString &button) {
+            QProcess::execute("xdotool",
+                              {"mousemove", QString::number(page.x()), QString::number(page.y()), "keydown", "ctrl",
+                               "click", "--delay", "100", button, "keyup", "ctrl"});
+        };
+        wheel("4");
+        wheel("4");
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->zoomFactor(), 1.25, 20000);
+        VERIFY_BADGE(m_window, "125%");
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(drawnZoom(m_window) - 1.25) < 0.03, 20000);
+        wheel("5");
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->zoomFactor(), 1.1, 20000);
+        QTest::qWait(300);
+        QCOMPARE(m_window->Web->zoomFactor(), 1.1);
+        QCOMPARE(browser::SiteZoom(m_app->siteZoomFile()).zoomFor("127.0.0.1"), 1.1);
+        auto scrolled = std::make_shared<QVariant>();
+        m_window->Web->runJavaScript("scrollY", [scrolled](const QVariant &value) { *scrolled = value; });
+        QTRY_VERIFY(scrolled->isValid());
+        QCOMPARE(scrolled->toInt(), 0);
     }
 
     void resetGoesBackTo100AndForgetsTheSite_data()

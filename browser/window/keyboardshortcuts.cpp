@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QWheelEvent>
 
 namespace browser {
 
@@ -26,7 +27,8 @@ class WindowInputFilter : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress)
+        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress
+             && event->type() != QEvent::Wheel)
             || !watched->isWidgetType()) {
             return false;
         }
@@ -133,6 +135,22 @@ bool KeyboardShortcuts::answer(QObject *watched, QEvent *event)
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
             button == Qt::BackButton ? m_window->commands()->back() : m_window->commands()->forward();
+            return true;
+        }
+    }
+    // Ctrl and the wheel over the page zoom as Ctrl+plus and Ctrl+minus do, so that the zoom is the
+    // site's and its badge shows it; an engine's own wheel zoom would do neither.
+    if (event->type() == QEvent::Wheel && m_window->Web->isAncestorOf(static_cast<QWidget *>(watched))) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // A touchpad gives small steps: a zoom step for each notch's worth.
+            m_wheelAngle += wheel->angleDelta().y();
+            for (; m_wheelAngle >= 120; m_wheelAngle -= 120) {
+                m_window->zoom()->zoomIn();
+            }
+            for (; m_wheelAngle <= -120; m_wheelAngle += 120) {
+                m_window->zoom()->zoomOut();
+            }
             return true;
         }
     }

@@ -31,7 +31,8 @@ public:
 
 private:
     friend class WindowInputFilter;
-    // The mouse's back and forward buttons anywhere in the window, and an Esc no one else wanted.
+    // The mouse's back and forward buttons anywhere in the window, Ctrl and the wheel over the page,
+    // and an Esc no one else wanted.
     bool answer(QObject *watched, QEvent *event);
     void on(const QKeySequence &keys, const std::function<void()> &command);
     void escape();
@@ -40,6 +41,8 @@ private:
     Form1 *m_window;
     Browser &m_browser;
     FindBox *m_findBox = nullptr;
+    // The wheel's turn with Ctrl not yet made a zoom step.
+    int m_wheelAngle = 0;
 };
 
 } // namespace browser
