@@ -121,6 +121,23 @@ QList<Form1 *> Browser::windows() const
     return open;
 }
 
+void Browser::activateNextWindow(Form1 *from, bool backwards)
+{
+    QList<Form1 *> shown = windows();
+    // A window made for a page's request is not shown until the page is ready.
+    shown.removeIf([from](Form1 *window) { return window != from && !window->isVisible(); });
+    const qsizetype at = shown.indexOf(from);
+    if (at < 0 || shown.size() < 2) {
+        return;
+    }
+    Form1 *next = shown.at((at + (backwards ? shown.size() - 1 : 1)) % shown.size());
+    if (next->isMinimized()) {
+        next->setWindowState(next->windowState() & ~Qt::WindowMinimized);
+    }
+    next->raise();
+    next->activateWindow();
+}
+
 Form1 *Browser::createWindow(FirstPage firstPage)
 {
     m_windows.removeAll(nullptr);

@@ -4,6 +4,7 @@
 #include "browser/downloads/multipledownloads.h"
 #include "browser/firstpage.h"
 #include "browser/page/certificateexceptions.h"
+#include "browser/page/sitezoom.h"
 
 #include <QList>
 #include <QObject>
@@ -50,6 +51,8 @@ public:
     DownloadsWindow *downloads();
     platform::WebEngine &engine() { return *m_engine; }
     CertificateExceptions &certificates() { return m_certificates; }
+    // The zoom of each site, for every window.
+    SiteZoom &siteZoom() { return m_siteZoom; }
     BrowserHooks &hooks() { return m_hooks; }
     // The browser's copy of the skin library, Vovu.dll beside the program, bound at its first use
     // and kept loaded as long as the browser runs.
@@ -69,6 +72,9 @@ public:
 
     // The browser windows open now, oldest first.
     QList<Form1 *> windows() const;
+    // Ctrl+Tab and Ctrl+Shift+Tab: the window opened after this one (before it, with backwards) is
+    // shown on top with the keyboard; after the last comes the first again.
+    void activateNextWindow(Form1 *from, bool backwards = false);
 
     // A new browser window, its load step run (count in, skin, first page), not shown yet.
     Form1 *createWindow(FirstPage firstPage = FirstPage::home);
@@ -95,6 +101,7 @@ private:
 
     BrowserHooks m_hooks;
     CertificateExceptions m_certificates;
+    SiteZoom m_siteZoom;
     MultipleDownloads m_multipleDownloads;
     // Made first and gone last: every view of every window is the engine's.
     std::unique_ptr<platform::WebEngine> m_engine;

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -358,6 +359,77 @@ private slots:
         if (effect != "reload") {
             QCOMPARE(evaluate(m_window->Web, "document.getElementById('field').value").toString(), QString("ab"));
         }
+    }
+
+    void ctrlTabMovesAmongTheWindows_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("fromThePage");
+        QTest::newRow("Ctrl+Tab from the address field") << "ctrl+Tab" << false;
+        QTest::newRow("Ctrl+Shift+Tab from the address field") << "ctrl+shift+Tab" << false;
+        QTest::newRow("Ctrl+Tab from a field of the page") << "ctrl+Tab" << true;
+        QTest::newRow("Ctrl+Shift+Tab from a field of the page") << "ctrl+shift+Tab" << true;
+    }
+
+    // Three windows, and the keys go round them in the order they were opened, each one in turn on
+    // top with the keyboard, the first again after the last; nothing is typed into the page.
+    void ctrlTabMovesAmongTheWindows()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, fromThePage);
+        m_server->serve("/form",
+                        "<title>form</title><style>body{margin:0}</style>"
+                        "<input id='field' style='width:300px;height:60px'>");
+        QList<Form1 *> windows{m_window};
+        for (int i = 0; i < 2; ++i) {
+            windows << m_app->browser.openWindow();
+            windows.last()->setGeometry(0, 0, 1000, 700);
+        }
+        for (Form1 *window : windows) {
+            load(window, "/form", "form");
+        }
+        // A window that is not shown yet, made for a page's request, is passed over.
+        Form1 *hidden = m_app->browser.createWindow();
+        m_window->raise();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.data()));
+
+        const bool backwards = keys.contains("shift");
+        Form1 *current = m_window;
+        for (int step = 1; step <= 3; ++step) {
+            if (fromThePage) {
+                if (onWebKit(current->Web)) {
+                    waitUntilPainted(current->Web);
+                    clickInPage(current->Web, QPoint(30, 30));
+                } else {
+                    // Qt WebEngine's page is a Qt widget: the keyboard is in the page with Qt's focus.
+                    current->Web->setFocus();
+                    evaluate(current->Web, "document.getElementById('field').focus()");
+                }
+                QTRY_COMPARE_WITH_TIMEOUT(evaluate(current->Web, "document.activeElement.id").toString(),
+                                          QString("field"), 20000);
+                pressKeysInPage(current->Web, {keys});
+            } else {
+                current->URLtxt->setFocus();
+                QTRY_VERIFY(current->URLtxt->hasFocus());
+                // Through the X server, as a person's keys come: Shift+Tab then arrives as Backtab.
+                const QPoint field = current->URLtxt->mapToGlobal(current->URLtxt->rect().center());
+                QProcess::execute("xdotool",
+                                  {"mousemove", QString::number(field.x()), QString::number(field.y()), "key",
+                                   "--delay", "30", keys});
+            }
+            Form1 *expected = windows.at((backwards ? 3 - step : step) % 3);
+            QVERIFY2(QTest::qWaitForWindowActive(expected), qPrintable(QString("step %1").arg(step)));
+            QCOMPARE(QApplication::activeWindow(), expected);
+            QVERIFY(!hidden->isVisible());
+            if (fromThePage) {
+                QCOMPARE(evaluate(current->Web, "document.getElementById('field').value").toString(), QString());
+            }
+            current = expected;
+        }
+        QCOMPARE(current, m_window.data());
+        delete hidden;
+        QVERIFY(m_app->boxes.isEmpty());
     }
 
     void mouseBackAndForwardButtons()

@@ -172,6 +172,51 @@ private slots:
         QCOMPARE(browser->exitCode(), 0);
     }
 
+    // The zoom keys' choice for a site is seen by the site's page when the browser next starts: the
+    // page tells the server how many of its own pixels wide the window is, fewer the larger the zoom.
+    void siteZoomLastsIntoTheNextRun()
+    {
+        LocalServer server;
+        server.serve("/zoom.html",
+                     page("缩放",
+                          "const tell = () => fetch('/width?' + innerWidth);"
+                          "addEventListener('load', tell); addEventListener('resize', tell);"));
+        ShippedApp app;
+        app.setHomePage(server.url("/zoom.html"));
+        const auto widthsTold = [&server] {
+            QList<int> widths;
+            for (const QString &request : std::as_const(server.requests)) {
+                if (request.startsWith("/width?")) {
+                    widths << request.mid(7).toInt();
+                }
+            }
+            return widths;
+        };
+
+        QProcess *first = app.start(QStringLiteral("Quorincom"));
+        const XDisplay::Window window = browserWindowAfterSplash(first, "缩放");
+        QVERIFY(window.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!widthsTold().isEmpty(), slow);
+        // The window may still take its size after the page's first word.
+        QTest::qWait(1000);
+        const int plain = widthsTold().last();
+        QVERIFY(plain > 400);
+        x.pressKey(window, QStringLiteral("ctrl+plus"));
+        x.pressKey(window, QStringLiteral("ctrl+plus"));
+        const auto zoomedTo125 = [&] { return qAbs(widthsTold().last() * 1.25 - plain) < 4; };
+        QTRY_VERIFY_WITH_TIMEOUT(zoomedTo125(), slow);
+        x.askToClose(window);
+        QVERIFY(first->waitForFinished(slow));
+
+        server.requests.clear();
+        QProcess *second = app.start(QStringLiteral("Quorincom"));
+        const XDisplay::Window again = browserWindowAfterSplash(second, "缩放");
+        QVERIFY(again.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!widthsTold().isEmpty() && zoomedTo125(), slow);
+        x.askToClose(again);
+        QVERIFY(second->waitForFinished(slow));
+    }
+
     void bookmarkIsAddedListedOpenedAndDeleted()
     {
         LocalServer server;

@@ -99,14 +99,18 @@ void ConnectionBadge::showSafety(Safety safety)
     case Safety::None:
         break;
     }
+    // The right margin is the zoom badge's.
+    QMargins margins = m_field->textMargins();
     if (safety == Safety::None) {
-        m_field->setTextMargins(0, 0, 0, 0);
+        margins.setLeft(0);
+        m_field->setTextMargins(margins);
         hide();
         return;
     }
     const int width = safety == Safety::NotSecure ? fontMetrics().horizontalAdvance(text()) + 6 : 18;
     setGeometry(0, 0, width, m_field->height());
-    m_field->setTextMargins(width, 0, 0, 0);
+    margins.setLeft(width);
+    m_field->setTextMargins(margins);
     show();
 }
 

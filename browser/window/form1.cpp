@@ -9,6 +9,7 @@
 #include "browser/window/hoverpictures.h"
 #include "browser/window/keyboardshortcuts.h"
 #include "browser/window/pagetracker.h"
+#include "browser/window/pagezoom.h"
 #include "browser/window/resizestep.h"
 #include "browser/window/toolbarcommands.h"
 #include "browser/window/windowaccessibility.h"
@@ -72,6 +73,7 @@ Form1::Form1(Browser &browser, FirstPage firstPage)
     new PageTracker(Web, Jindutiao, URLtxt, this);
     new PageAnswers(Web, m_browser.certificates());
     new ConnectionBadge(URLtxt, Web, m_browser.certificates());
+    m_zoom = new PageZoom(URLtxt, Web, m_browser.siteZoom());
     m_shortcuts = new KeyboardShortcuts(this, m_browser);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
     connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { m_browser.favourites()->favouritesButton(Web); });

@@ -18,6 +18,7 @@ class AddressBar;
 class Browser;
 class HoverPictures;
 class KeyboardShortcuts;
+class PageZoom;
 class ToolbarCommands;
 
 // A browser window. Any number may be open, all opened through the one Browser; each counts itself
@@ -41,6 +42,7 @@ public:
     ToolbarCommands *commands() const { return m_commands; }
     AddressBar *addressBar() const { return m_addressBar; }
     KeyboardShortcuts *shortcuts() const { return m_shortcuts; }
+    PageZoom *zoom() const { return m_zoom; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -59,6 +61,7 @@ private:
     HoverPictures *m_hover = nullptr;
     ToolbarCommands *m_commands = nullptr;
     AddressBar *m_addressBar = nullptr;
+    PageZoom *m_zoom = nullptr;
     KeyboardShortcuts *m_shortcuts = nullptr;
 };
 

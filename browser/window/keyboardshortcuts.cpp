@@ -6,6 +6,7 @@
 #include "browser/window/addressbar.h"
 #include "browser/window/findbox.h"
 #include "browser/window/form1.h"
+#include "browser/window/pagezoom.h"
 #include "browser/window/toolbarcommands.h"
 #include "common/errorpolicy.h"
 #include "platform/web/webview.h"
@@ -15,16 +16,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
-
-#include <algorithm>
-#include <array>
+#include <QWheelEvent>
 
 namespace browser {
-
-namespace {
-constexpr std::array zoomSteps{0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                               1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
-} // namespace
 
 // One filter for every window, on the application: a filter per window would have every event of
 // the program pass through as many filters as there are windows.
@@ -33,7 +27,8 @@ class WindowInputFilter : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress)
+        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress
+             && event->type() != QEvent::Wheel)
             || !watched->isWidgetType()) {
             return false;
         }
@@ -73,6 +68,8 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     on(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { passToTopLevel([this] { m_browser.openWindow(); }); });
     on(QKeySequence(Qt::CTRL | Qt::Key_J), [this] { m_browser.showDownloads(); });
     on(QKeySequence(Qt::CTRL | Qt::Key_H), [this] { m_browser.showHistory(); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { m_browser.activateNextWindow(m_window); });
+    on(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { m_browser.activateNextWindow(m_window, true); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
         on(keys, [window] { window->close(); });
     }
@@ -82,11 +79,12 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     on(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { findBox()->open(); });
     on(QKeySequence(Qt::Key_F3), [this] { findBox()->findNext(); });
     on(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findBox()->findPrevious(); });
+    PageZoom *zoom = window->zoom();
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
-        on(keys, [web] { web->setZoomFactor(zoomIn(web->zoomFactor())); });
+        on(keys, [zoom] { zoom->zoomIn(); });
     }
-    on(QKeySequence(Qt::CTRL | Qt::Key_Minus), [web] { web->setZoomFactor(zoomOut(web->zoomFactor())); });
-    on(QKeySequence(Qt::CTRL | Qt::Key_0), [web] { web->setZoomFactor(1.0); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_Minus), [zoom] { zoom->zoomOut(); });
+    on(QKeySequence(Qt::CTRL | Qt::Key_0), [zoom] { zoom->reset(); });
     on(QKeySequence(Qt::CTRL | Qt::Key_P), [this, web] { printPage(web, m_browser.hooks().choosePrinter); });
     on(QKeySequence(Qt::Key_F11), [this] { toggleFullScreen(); });
 
@@ -109,20 +107,6 @@ void KeyboardShortcuts::on(const QKeySequence &keys, const std::function<void()>
 {
     auto *shortcut = new QShortcut(keys, m_window);
     connect(shortcut, &QShortcut::activated, this, command);
-}
-
-qreal KeyboardShortcuts::zoomIn(qreal factor)
-{
-    const auto larger
-        = std::find_if(zoomSteps.begin(), zoomSteps.end(), [factor](double s) { return s > factor + 0.001; });
-    return larger == zoomSteps.end() ? zoomSteps.back() : *larger;
-}
-
-qreal KeyboardShortcuts::zoomOut(qreal factor)
-{
-    const auto smaller
-        = std::find_if(zoomSteps.rbegin(), zoomSteps.rend(), [factor](double s) { return s < factor - 0.001; });
-    return smaller == zoomSteps.rend() ? zoomSteps.front() : *smaller;
 }
 
 void KeyboardShortcuts::escape()
@@ -152,6 +136,22 @@ bool KeyboardShortcuts::answer(QObject *watched, QEvent *event)
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
             button == Qt::BackButton ? m_window->commands()->back() : m_window->commands()->forward();
+            return true;
+        }
+    }
+    // Ctrl and the wheel over the page zoom as Ctrl+plus and Ctrl+minus do, so that the zoom is the
+    // site's and its badge shows it; an engine's own wheel zoom would do neither.
+    if (event->type() == QEvent::Wheel && m_window->Web->isAncestorOf(static_cast<QWidget *>(watched))) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // A touchpad gives small steps: a zoom step for each notch's worth.
+            m_wheelAngle += wheel->angleDelta().y();
+            for (; m_wheelAngle >= 120; m_wheelAngle -= 120) {
+                m_window->zoom()->zoomIn();
+            }
+            for (; m_wheelAngle <= -120; m_wheelAngle += 120) {
+                m_window->zoom()->zoomOut();
+            }
             return true;
         }
     }

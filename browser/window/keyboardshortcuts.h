@@ -14,7 +14,8 @@ class Form1;
 class FindBox;
 
 // The keys and mouse buttons a desktop browser answers in one of its windows: address, reload,
-// stop, back and forward, home, new and close window, add favourite, find, zoom, print, full screen.
+// stop, back and forward, home, new and close window, the next window, add favourite, find, zoom, print,
+// full screen.
 class KeyboardShortcuts : public QObject
 {
     Q_OBJECT
@@ -28,13 +29,10 @@ public:
     // for as long as its owner keeps it.
     static std::unique_ptr<QObject> watchAllWindows();
 
-    // The zoom steps the keys walk through.
-    static qreal zoomIn(qreal factor);
-    static qreal zoomOut(qreal factor);
-
 private:
     friend class WindowInputFilter;
-    // The mouse's back and forward buttons anywhere in the window, and an Esc no one else wanted.
+    // The mouse's back and forward buttons anywhere in the window, Ctrl and the wheel over the page,
+    // and an Esc no one else wanted.
     bool answer(QObject *watched, QEvent *event);
     void on(const QKeySequence &keys, const std::function<void()> &command);
     void escape();
@@ -43,6 +41,8 @@ private:
     Form1 *m_window;
     Browser &m_browser;
     FindBox *m_findBox = nullptr;
+    // The wheel's turn with Ctrl not yet made a zoom step.
+    int m_wheelAngle = 0;
 };
 
 } // namespace browser

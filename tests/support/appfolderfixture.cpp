@@ -17,6 +17,7 @@ AppFolderFixture::AppFolderFixture()
         return answer;
     });
     common::ProgramEnd::setHandlerForTesting([this](int) { ++programEnds; });
+    browser.siteZoom().setPath(siteZoomFile());
 }
 
 AppFolderFixture::~AppFolderFixture()

@@ -9,6 +9,7 @@
 
 // A fresh application folder for one test, with every message box recorded and answered,
 // and the program's end recorded instead of ending the test, and the browser that owns its windows.
+// What the browser keeps in the user's data folder, such as each site's zoom, goes to a fresh folder too.
 class AppFolderFixture
 {
 public:
@@ -19,6 +20,8 @@ public:
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     void writeFile(const QString &name, const QByteArray &bytes) const;
     void copyResource(const QString &resource, const QString &name) const;
+    // The file with each site's zoom, in the test's own user data folder.
+    QString siteZoomFile() const { return m_userData.filePath(QStringLiteral("sitezoom.json")); }
 
     QList<common::MessageBox::Request> boxes;
     common::MessageBox::Answer answer = common::MessageBox::Answer::Ok;
@@ -31,4 +34,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_userData;
 };

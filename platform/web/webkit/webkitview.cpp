@@ -18,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <utility>
@@ -469,6 +470,11 @@ void WebKitView::connectView(WebKitWebView *web)
                                return static_cast<WebKitView *>(self)->keyNotTaken(event);
                            }),
                            this);
+    g_signal_connect(web, "scroll-event",
+                     G_CALLBACK(+[](GtkWidget *, GdkEventScroll *event, gpointer self) -> gboolean {
+                         return static_cast<WebKitView *>(self)->zoomWheel(event);
+                     }),
+                     this);
     g_signal_connect(web, "button-press-event",
                      G_CALLBACK(+[](GtkWidget *, GdkEventButton *, gpointer self) -> gboolean {
                          // A click into the page gives it the keyboard, as far as the Qt window knows too.
@@ -627,6 +633,31 @@ bool WebKitView::keyNotTaken(const void *raised)
     QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
     QApplication::sendEvent(d->container, &press);
     return press.isAccepted();
+}
+
+bool WebKitView::zoomWheel(const void *raised)
+{
+    const auto *event = static_cast<const GdkEventScroll *>(raised);
+    if (!(event->state & GDK_CONTROL_MASK)) {
+        return FALSE;
+    }
+    // Ctrl and the wheel are the window's zoom, as over Qt WebEngine's page: the window hears them
+    // as Qt's wheel event, and the page does not scroll.
+    int angle = 0;
+    if (event->direction == GDK_SCROLL_UP) {
+        angle = 120;
+    } else if (event->direction == GDK_SCROLL_DOWN) {
+        angle = -120;
+    } else if (event->direction == GDK_SCROLL_SMOOTH) {
+        angle = int(-event->delta_y * 120);
+    }
+    if (angle != 0) {
+        const QPointF at(event->x, event->y);
+        QWheelEvent wheel(at, d->container->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(d->container, &wheel);
+    }
+    return TRUE;
 }
 
 bool WebKitView::eventFilter(QObject *watched, QEvent *event)

@@ -67,6 +67,7 @@ private:
     bool loadFailed(const char *uri, const void *error);
     void certificateFailed(const char *uri, void *certificate, int flags);
     bool keyNotTaken(const void *event);
+    bool zoomWheel(const void *event);
     void finishPrinting(bool printed);
 
     struct Private;
