@@ -368,6 +368,35 @@ private slots:
             << "filename=\"" + QByteArray(1000, 'a') + ".pdf\"" << QString(251, u'a') + ".pdf";
     }
 
+    void pdfOpensInThePageUnlessOfferedAsAFile_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a PDF document") << QByteArray() << true;
+        QTest::newRow("a PDF the site offers as a file")
+            << QByteArray("Content-Disposition: attachment; filename=\"doc.pdf\"\r\n") << false;
+    }
+
+    void pdfOpensInThePageUnlessOfferedAsAFile()
+    {
+        QFETCH(QByteArray, headers);
+        QFETCH(bool, shown);
+        QFile pdf(QFINDTESTDATA("fixtures/one-page.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        LocalServer server;
+        server.serve("/doc.pdf", pdf.readAll(), "application/pdf", headers);
+        m_window->Web->Navigate(server.url("/doc.pdf").toString());
+        if (shown) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationURL(), server.url("/doc.pdf").toString(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window->Web->isLoading(), 20000);
+            QTest::qWait(500);
+            QCOMPARE(m_suggested, QStringList());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_suggested.size(), 1, 20000);
+            QCOMPARE(QFileInfo(m_suggested.first()).fileName(), QString("doc.pdf"));
+        }
+    }
+
     void siteNamesAreOfferedSafely()
     {
         QFETCH(QByteArray, header);

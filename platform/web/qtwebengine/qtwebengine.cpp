@@ -27,6 +27,9 @@ QtWebEngine::QtWebEngine(QObject *parent)
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     // A page opens a window only in answer to the user's click or key; a script alone gets none.
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // A PDF document opens in the page with the engine's own viewer, its one plug-in, rather than as a download.
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     m_profile->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh;q=0.9"));
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest *request) {
         // Lives as long as the engine's request; one not accepted here is dropped by the engine.
