@@ -25,6 +25,7 @@ class DownloadsWindow;
 class Form1;
 class HistoryStore;
 class HistoryWindow;
+class SessionKeeper;
 class SHOUcangjia;
 
 // The one owner of what lives as long as the browser: its windows, the favourites window (and with
@@ -79,6 +80,16 @@ public:
     // A window for each address, or one on the home page when there is none; gives the first.
     Form1 *openWindows(const QStringList &addresses);
 
+    // Keeps the open windows' addresses in this file from now on, to be offered after a run that ended
+    // without closing them; reads what the previous run left there first.
+    void keepSession(const QString &path);
+    // When the previous run left windows open: asks whether to reopen them, over the first window.
+    void offerToRestoreSession();
+    // The program ends normally: nothing is offered at the next start.
+    void endSession();
+    // A window's close went ahead: the session follows.
+    void windowClosed(Form1 *window);
+
     // Opens the links that later starts hand over, for as long as the browser lives.
     void listenForHandOvers(std::unique_ptr<platform::RunningInstance> instance);
 
@@ -89,6 +100,8 @@ public:
 
 private:
     void downloadRequested(platform::Download *download);
+    void sessionChanged();
+    QStringList restorableAddresses() const;
 
     BrowserHooks m_hooks;
     CertificateExceptions m_certificates;
@@ -104,6 +117,7 @@ private:
     QPointer<DownloadsWindow> m_downloads;
     std::unique_ptr<HistoryStore> m_history;
     QPointer<HistoryWindow> m_historyWindow;
+    std::unique_ptr<SessionKeeper> m_session;
 };
 
 } // namespace browser
