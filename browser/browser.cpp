@@ -201,12 +201,29 @@ void Browser::endSession()
 
 void Browser::windowClosed(Form1 *window)
 {
+    const QString address = window->Web->LocationURL();
+    if (SessionFile::isRestorable(QUrl(address))) {
+        m_closedAddresses.removeAll(address);
+        m_closedAddresses.append(address);
+        if (m_closedAddresses.size() > mostClosedWindows) {
+            m_closedAddresses.removeFirst();
+        }
+    }
     m_windows.removeAll(window);
     if (windows().isEmpty()) {
         endSession();
     } else {
         sessionChanged();
     }
+}
+
+bool Browser::reopenClosedWindow()
+{
+    if (m_closedAddresses.isEmpty()) {
+        return false;
+    }
+    openWindow(m_closedAddresses.takeLast());
+    return true;
 }
 
 void Browser::sessionChanged()

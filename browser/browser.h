@@ -87,8 +87,13 @@ public:
     void offerToRestoreSession();
     // The program ends normally: nothing is offered at the next start.
     void endSession();
-    // A window's close went ahead: the session follows.
+    // A window's close went ahead: its address is kept for reopening, and the session follows.
     void windowClosed(Form1 *window);
+    // Ctrl+Shift+T: the window closed last opens again at its address; false when none is left.
+    bool reopenClosedWindow();
+
+    // How many closed windows can be reopened, the latest last.
+    static constexpr int mostClosedWindows = 20;
 
     // Opens the links that later starts hand over, for as long as the browser lives.
     void listenForHandOvers(std::unique_ptr<platform::RunningInstance> instance);
@@ -118,6 +123,7 @@ private:
     std::unique_ptr<HistoryStore> m_history;
     QPointer<HistoryWindow> m_historyWindow;
     std::unique_ptr<SessionKeeper> m_session;
+    QStringList m_closedAddresses;
 };
 
 } // namespace browser

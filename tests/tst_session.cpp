@@ -1,6 +1,6 @@
-// The open windows' addresses kept across a run that ended without closing them. Real windows, real
-// keys, pages on 127.0.0.1 and a real session file in a temporary folder; the message box is answered
-// by the test.
+// The open windows' addresses kept across a run that ended without closing them, and the window
+// closed last reopened with Ctrl+Shift+T. Real windows, real keys, pages on 127.0.0.1 and a real
+// session file in a temporary folder; the message box is answered by the test.
 
 #include "support/appfolderfixture.h"
 #include "support/browserwindows.h"
@@ -238,6 +238,27 @@ private slots:
         QCOMPARE(m_app->boxes.first().text,
                  QStringLiteral("要恢复上次的 %1 个窗口吗？").arg(browser::SessionFile::mostWindows));
         QCOMPARE(openBrowserWindows().size(), 1);
+    }
+
+    void ctrlShiftTReopensTheWindowsClosedLastAtTheirAddresses()
+    {
+        Form1 *a = openWindowAt("/a");
+        Form1 *b = openWindowAt("/b");
+        Form1 *c = openWindowAt("/c");
+        QVERIFY(a && b && c);
+        press(c, Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(openBrowserWindows().size(), 2);
+        press(b, Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(openBrowserWindows().size(), 1);
+
+        // Latest first: /b, then /c, then nothing more.
+        press(a, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(openBrowserWindows()), pages({"/a", "/b"}), slow);
+        press(a, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(openBrowserWindows()), pages({"/a", "/b", "/c"}), slow);
+        press(a, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::qWait(500);
+        QCOMPARE(openBrowserWindows().size(), 3);
     }
 };
 
