@@ -8,6 +8,8 @@
 #include "browser/history/historystore.h"
 #include "browser/history/historywindow.h"
 #include "browser/window/addresscompletion.h"
+#include "browser/session/sessionfile.h"
+#include "browser/session/sessionkeeper.h"
 #include "browser/window/form1.h"
 #include "browser/window/keyboardshortcuts.h"
 #include "browser/window/windowcount.h"
@@ -35,6 +37,8 @@ Browser::Browser(BrowserHooks hooks)
 
 Browser::~Browser()
 {
+    // Windows that go with the browser are not closed by the user: the session file stays as it is.
+    m_session.reset();
     // Every window goes with the browser, none of their close steps run; the engine's views first.
     for (const QPointer<Form1> &window : std::as_const(m_windows)) {
         delete window.data();
@@ -145,6 +149,10 @@ Form1 *Browser::createWindow(FirstPage firstPage)
     m_windows.append(window);
     new HistoryRecorder(window->Web, [this]() -> HistoryStore & { return history(); });
     new AddressCompletion(window->URLtxt, [this]() -> AddressSuggestions & { return suggestions(); });
+    QObject::connect(window->Web, &platform::WebView::AddressChange, window, [this] { sessionChanged(); });
+    QObject::connect(window->Web, &platform::WebView::LoadSucceeded, window, [this] { sessionChanged(); });
+    QObject::connect(window, &QObject::destroyed, m_engine.get(), [this] { sessionChanged(); });
+    sessionChanged();
     return window;
 }
 
@@ -179,6 +187,90 @@ Form1 *Browser::openWindows(const QStringList &addresses)
         first = first ? first : window;
     }
     return first;
+}
+
+void Browser::keepSession(const QString &path)
+{
+    m_session = std::make_unique<SessionKeeper>(path, [this] { return restorableAddresses(); });
+    // The previous run's windows stay in the file until the user answered.
+    m_session->hold(!m_session->leftOpen().isEmpty());
+}
+
+void Browser::offerToRestoreSession()
+{
+    if (!m_session || m_session->leftOpen().isEmpty()) {
+        return;
+    }
+    const QStringList leftOpen = m_session->takeLeftOpen();
+    const QList<Form1 *> open = windows();
+    const auto answer = common::MessageBox::show(QStringLiteral("要恢复上次的 %1 个窗口吗？").arg(leftOpen.size()),
+                                                 QStringLiteral("恢复窗口"), common::MessageBox::Buttons::RestoreOrNot,
+                                                 common::MessageBox::Icon::Question, QString(), nullptr,
+                                                 open.isEmpty() ? nullptr : open.first());
+    if (answer == common::MessageBox::Answer::Yes) {
+        common::ErrorPolicy::passToTopLevel([&] {
+            for (const QString &address : leftOpen) {
+                openWindow(address);
+            }
+        });
+    }
+    if (m_session) {
+        m_session->hold(false);
+        sessionChanged();
+    }
+}
+
+void Browser::endSession()
+{
+    if (m_session) {
+        m_session->endCleanly();
+    }
+}
+
+void Browser::windowClosed(Form1 *window)
+{
+    const QString address = window->Web->LocationURL();
+    if (SessionFile::isRestorable(QUrl(address))) {
+        m_closedAddresses.removeAll(address);
+        m_closedAddresses.append(address);
+        if (m_closedAddresses.size() > mostClosedWindows) {
+            m_closedAddresses.removeFirst();
+        }
+    }
+    m_windows.removeAll(window);
+    if (windows().isEmpty()) {
+        endSession();
+    } else {
+        sessionChanged();
+    }
+}
+
+bool Browser::reopenClosedWindow()
+{
+    if (m_closedAddresses.isEmpty()) {
+        return false;
+    }
+    openWindow(m_closedAddresses.takeLast());
+    return true;
+}
+
+void Browser::sessionChanged()
+{
+    if (m_session) {
+        m_session->changed();
+    }
+}
+
+QStringList Browser::restorableAddresses() const
+{
+    QStringList addresses;
+    for (Form1 *window : windows()) {
+        const QString address = window->Web->LocationURL();
+        if (SessionFile::isRestorable(QUrl(address)) && addresses.size() < SessionFile::mostWindows) {
+            addresses << address;
+        }
+    }
+    return addresses;
 }
 
 void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> instance)

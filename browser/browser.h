@@ -27,6 +27,7 @@ class Form1;
 class AddressSuggestions;
 class HistoryStore;
 class HistoryWindow;
+class SessionKeeper;
 class SHOUcangjia;
 
 // The one owner of what lives as long as the browser: its windows, the favourites window (and with
@@ -88,6 +89,21 @@ public:
     // A window for each address, or one on the home page when there is none; gives the first.
     Form1 *openWindows(const QStringList &addresses);
 
+    // Keeps the open windows' addresses in this file from now on, to be offered after a run that ended
+    // without closing them; reads what the previous run left there first.
+    void keepSession(const QString &path);
+    // When the previous run left windows open: asks whether to reopen them, over the first window.
+    void offerToRestoreSession();
+    // The program ends normally: nothing is offered at the next start.
+    void endSession();
+    // A window's close went ahead: its address is kept for reopening, and the session follows.
+    void windowClosed(Form1 *window);
+    // Ctrl+Shift+T: the window closed last opens again at its address; false when none is left.
+    bool reopenClosedWindow();
+
+    // How many closed windows can be reopened, the latest last.
+    static constexpr int mostClosedWindows = 20;
+
     // Opens the links that later starts hand over, for as long as the browser lives.
     void listenForHandOvers(std::unique_ptr<platform::RunningInstance> instance);
 
@@ -98,6 +114,8 @@ public:
 
 private:
     void downloadRequested(platform::Download *download);
+    void sessionChanged();
+    QStringList restorableAddresses() const;
 
     BrowserHooks m_hooks;
     CertificateExceptions m_certificates;
@@ -115,6 +133,8 @@ private:
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<AddressSuggestions> m_suggestions;
     QPointer<HistoryWindow> m_historyWindow;
+    std::unique_ptr<SessionKeeper> m_session;
+    QStringList m_closedAddresses;
 };
 
 } // namespace browser

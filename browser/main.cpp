@@ -1,4 +1,5 @@
 #include "browser/browser.h"
+#include "browser/session/sessionfile.h"
 #include "browser/splash/form2.h"
 #include "browser/startaddresses.h"
 #include "common/applicationfolder.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -42,9 +44,16 @@ int main(int argc, char *argv[])
 
     browser::Browser browser;
     browser.listenForHandOvers(std::move(instance));
+    browser.keepSession(browser::SessionFile::defaultPath());
     QPointer<browser::Form2> splash;
     common::ErrorPolicy::passToTopLevel([&] { splash = browser::Form2::start(browser, addresses); });
+    // Asked once the first window is up, from the event loop, so that window is drawn behind the box.
+    QTimer::singleShot(0, &app, [&browser] { browser.offerToRestoreSession(); });
     const int exitCode = QApplication::exec();
+    // An end through an error is no normal end: its windows are offered next time.
+    if (exitCode == 0) {
+        browser.endSession();
+    }
     // A splash still up goes with the program; the browser takes its windows with it.
     delete splash.data();
     return exitCode;

@@ -73,6 +73,11 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
         box.setEscapeButton(no);
         break;
     }
+    case Buttons::RestoreOrNot:
+        first = box.addButton(QStringLiteral("恢复"), QMessageBox::YesRole);
+        box.setDefaultButton(first);
+        box.setEscapeButton(box.addButton(QStringLiteral("不恢复"), QMessageBox::NoRole));
+        break;
     }
     // The title bar cuts what does not fit, and a page's box names its site there: the box is made wide
     // enough for its whole title and the title bar's own buttons.
@@ -84,7 +89,7 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
     box.exec();
     *checked = box.checkBox() && box.checkBox()->isChecked();
     const bool ahead = box.clickedButton() == first;
-    if (buttons == Buttons::YesNo) {
+    if (buttons == Buttons::YesNo || buttons == Buttons::RestoreOrNot) {
         return ahead ? Answer::Yes : Answer::No;
     }
     return ahead ? Answer::Ok : Answer::Cancel;

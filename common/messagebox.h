@@ -12,7 +12,8 @@ namespace common {
 namespace MessageBox {
 
 // YesNo answers Yes or No, with No the default: for a question whose yes loses something.
-enum class Buttons { Ok, OkCancel, YesNo };
+// RestoreOrNot answers Yes (恢复, the default) or No (不恢复, Esc).
+enum class Buttons { Ok, OkCancel, YesNo, RestoreOrNot };
 enum class Icon { None, Stop, Question };
 enum class Answer { Ok, Cancel, Yes, No };
 

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int slow = 20000; // a cold engine start on a busy machine
@@ -215,6 +217,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!widthsTold().isEmpty() && zoomedTo125(), slow);
         x.askToClose(again);
         QVERIFY(second->waitForFinished(slow));
+    }
+
+    void windowsOfAKilledBrowserComeBackWithEnter()
+    {
+        LocalServer server;
+        server.serve("/home.html", page("首页"));
+        QStringList addresses;
+        for (const char *name : {"/a.html", "/b.html", "/c.html"}) {
+            server.serve(name, page(QString::fromLatin1(name).mid(1, 1)));
+            addresses << server.url(name).toString();
+        }
+        ShippedApp app;
+        app.setHomePage(server.url("/home.html"));
+        const QString session = app.dataFile(QStringLiteral("Quorincom/session.json"));
+
+        QProcess *browser = app.start(QStringLiteral("Quorincom"), addresses);
+        for (const char *title : {"a", "b", "c"}) {
+            QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(browser, browserTitle(title)).size() == 1, slow);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(addresses.begin(), addresses.end(),
+                                             [&](const QString &a) { return readAll(session).contains(a.toUtf8()); }),
+                                 slow);
+        browser->kill();
+        QVERIFY(browser->waitForFinished(slow));
+
+        // The next start opens its first window as usual, then asks; Enter is 恢复.
+        QProcess *again = app.start(QStringLiteral("Quorincom"));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(again, QStringLiteral("恢复窗口")).isEmpty(), slow);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(again, browserTitle("首页")).size() == 1, slow);
+        x.pressKey(windowsTitled(again, QStringLiteral("恢复窗口")).first(), QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(again, QStringLiteral("恢复窗口")).isEmpty(), slow);
+        for (const char *title : {"a", "b", "c"}) {
+            QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(again, browserTitle(title)).size() == 1, slow);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(session).contains(server.url("/home.html").toEncoded()), slow);
+
+        // Closing every window is a normal end: nothing is left to offer.
+        for (const char *title : {"首页", "a", "b", "c"}) {
+            x.askToClose(windowsTitled(again, browserTitle(title)).first());
+        }
+        QVERIFY(again->waitForFinished(slow));
+        QCOMPARE(again->exitCode(), 0);
+        QVERIFY(!QFile::exists(session));
     }
 
     void bookmarkIsAddedListedOpenedAndDeleted()

@@ -131,6 +131,7 @@ void Form1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_browser.windowClosed(this);
     common::ErrorPolicy::passToTopLevel([this] { unload(); });
     event->accept();
 }

@@ -19,6 +19,7 @@ public:
 
     // What the settings panel would store.
     void setHomePage(const QUrl &address) const { m_user.setHomePage(address); }
+    QString dataFile(const QString &name) const { return m_user.dataFile(name); }
 
     // Started in the application folder, as a double-click there would, with these arguments;
     // with a limit on the size of the files it writes, in bytes, as `ulimit -f` sets.

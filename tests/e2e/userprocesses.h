@@ -19,6 +19,8 @@ public:
 
     // What the settings panel would store.
     void setHomePage(const QUrl &address) const;
+    // A file in the user's data folder (XDG_DATA_HOME).
+    QString dataFile(const QString &name) const { return m_user.filePath(QStringLiteral("data/") + name); }
 
     // With a limit on the size of the files it writes, in bytes, as `ulimit -f` sets, unless negative.
     QProcess *start(const QString &program, const QStringList &arguments, const QString &workingFolder,
