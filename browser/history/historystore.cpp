@@ -212,38 +212,45 @@ void HistoryStore::retitle(const QUrl &address, const QString &title)
     });
 }
 
-QList<HistoryStore::Visit> HistoryStore::visits(const QString &containing, int most)
+void HistoryStore::read(const std::function<bool(QSqlQuery &)> &work)
 {
-    QList<Visit> found;
     QMetaObject::invokeMethod(
         m_worker,
         [&] {
-            QSqlDatabase *db = m_worker->database();
-            if (!db) {
-                return;
-            }
-            QSqlQuery query(*db);
-            if (containing.isEmpty()) {
-                query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
-                                             "ORDER BY visited DESC, id DESC LIMIT ?"));
-            } else {
-                query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
-                                             "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
-                                             "ORDER BY visited DESC, id DESC LIMIT ?"));
-                query.addBindValue(likePattern(containing));
-                query.addBindValue(likePattern(containing));
-            }
-            query.addBindValue(most);
-            if (!query.exec()) {
-                m_worker->error = query.lastError().text();
-                return;
-            }
-            while (query.next()) {
-                found.append({query.value(0).toLongLong(), QUrl(query.value(1).toString()), query.value(2).toString(),
-                              QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong())});
+            if (QSqlDatabase *db = m_worker->database()) {
+                QSqlQuery query(*db);
+                if (!work(query)) {
+                    m_worker->error = query.lastError().text();
+                }
             }
         },
         Qt::BlockingQueuedConnection);
+}
+
+QList<HistoryStore::Visit> HistoryStore::visits(const QString &containing, int most)
+{
+    QList<Visit> found;
+    read([&](QSqlQuery &query) {
+        if (containing.isEmpty()) {
+            query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
+                                         "ORDER BY visited DESC, id DESC LIMIT ?"));
+        } else {
+            query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
+                                         "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
+                                         "ORDER BY visited DESC, id DESC LIMIT ?"));
+            query.addBindValue(likePattern(containing));
+            query.addBindValue(likePattern(containing));
+        }
+        query.addBindValue(most);
+        if (!query.exec()) {
+            return false;
+        }
+        while (query.next()) {
+            found.append({query.value(0).toLongLong(), QUrl(query.value(1).toString()), query.value(2).toString(),
+                          QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong())});
+        }
+        return true;
+    });
     return found;
 }
 
@@ -263,30 +270,22 @@ QList<HistoryStore::Match> HistoryStore::frequentMatches(const QString &containi
     if (containing.isEmpty()) {
         return found;
     }
-    QMetaObject::invokeMethod(
-        m_worker,
-        [&] {
-            QSqlDatabase *db = m_worker->database();
-            if (!db) {
-                return;
-            }
-            QSqlQuery query(*db);
-            query.prepare(QStringLiteral("SELECT address, title, %1 AS score FROM pages "
-                                         "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
-                                         "ORDER BY score DESC LIMIT ?")
-                              .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
-            query.addBindValue(likePattern(containing));
-            query.addBindValue(likePattern(containing));
-            query.addBindValue(most);
-            if (!query.exec()) {
-                m_worker->error = query.lastError().text();
-                return;
-            }
-            while (query.next()) {
-                found.append({QUrl(query.value(0).toString()), query.value(1).toString(), query.value(2).toDouble()});
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    read([&](QSqlQuery &query) {
+        query.prepare(QStringLiteral("SELECT address, title, %1 AS score FROM pages "
+                                     "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
+                                     "ORDER BY score DESC LIMIT ?")
+                          .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
+        query.addBindValue(likePattern(containing));
+        query.addBindValue(likePattern(containing));
+        query.addBindValue(most);
+        if (!query.exec()) {
+            return false;
+        }
+        while (query.next()) {
+            found.append({QUrl(query.value(0).toString()), query.value(1).toString(), query.value(2).toDouble()});
+        }
+        return true;
+    });
     return found;
 }
 
@@ -296,24 +295,20 @@ QHash<QString, double> HistoryStore::scores(const QStringList &addresses)
     if (addresses.isEmpty()) {
         return found;
     }
-    QMetaObject::invokeMethod(
-        m_worker,
-        [&] {
-            QSqlDatabase *db = m_worker->database();
-            if (!db) {
-                return;
+    read([&](QSqlQuery &query) {
+        query.prepare(QStringLiteral("SELECT %1 FROM pages WHERE address = ?")
+                          .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
+        for (const QString &address : addresses) {
+            query.addBindValue(address);
+            if (!query.exec()) {
+                return false;
             }
-            QSqlQuery query(*db);
-            query.prepare(QStringLiteral("SELECT %1 FROM pages WHERE address = ?")
-                              .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
-            for (const QString &address : addresses) {
-                query.addBindValue(address);
-                if (query.exec() && query.next()) {
-                    found.insert(address, query.value(0).toDouble());
-                }
+            if (query.next()) {
+                found.insert(address, query.value(0).toDouble());
             }
-        },
-        Qt::BlockingQueuedConnection);
+        }
+        return true;
+    });
     return found;
 }
 

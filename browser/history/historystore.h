@@ -8,7 +8,10 @@
 #include <QThread>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+
+class QSqlQuery;
 
 namespace browser {
 
@@ -67,6 +70,9 @@ public:
 
 private:
     class Worker;
+    // Runs the work with a query on the store's thread and waits for it; false from it keeps the query's error.
+    void read(const std::function<bool(QSqlQuery &)> &work);
+
     QThread m_thread;
     Worker *m_worker;
 };
