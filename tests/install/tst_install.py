@@ -152,16 +152,18 @@ def fresh_environment(folder):
     return environment
 
 
-def window_of(process):
-    """The id of a visible window of the process, or None when none appears."""
+def window_of(process, seconds=30):
+    """The id of a visible window of the process, or None when none appears or the process ended."""
     found = []
 
     def shown():
+        if process.poll() is not None:
+            return True
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         found[:] = result.stdout.split()
         return result.returncode == 0 and found
-    return found[0] if wait_for(shown) else None
+    return found[0] if wait_for(shown, seconds) and found else None
 
 
 def build_folder_state(root):
@@ -264,11 +266,18 @@ class InstalledPrefix(unittest.TestCase):
                 entry = read_desktop_entry(os.path.join(self.prefix, "share", "applications", id + ".desktop"))
                 command = [argument for argument in exec_arguments(entry["Exec"]) if argument != "%U"]
                 errors = os.path.join(elsewhere, "errors.txt")
-                with open(errors, "wb") as output:
-                    process = subprocess.Popen(command, cwd=entry["Path"], env=fresh_environment(elsewhere),
-                                               stdout=subprocess.DEVNULL, stderr=output)
-                try:
+                environment = fresh_environment(elsewhere)
+                for _ in range(2):
+                    with open(errors, "wb") as output:
+                        process = subprocess.Popen(command, cwd=entry["Path"], env=environment,
+                                                   stdout=subprocess.DEVNULL, stderr=output)
                     window = window_of(process)
+                    # The private X server now and then turns a new client away while other test programs
+                    # come and go; a second start tells that apart from a program that cannot start.
+                    if window or b"could not connect to display" not in read_bytes(errors):
+                        break
+                    print("the X server turned the program away; starting it once more", file=sys.stderr)
+                try:
                     self.assertIsNotNone(window, "no window appeared; the program said:\n"
                                          + read_bytes(errors).decode(errors="replace"))
                     # Instance and class; a desktop matches StartupWMClass against either.
