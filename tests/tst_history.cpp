@@ -142,10 +142,10 @@ private slots:
         // A visit kept after these would be newer than the marker's.
         window->Web->Navigate(m_server->url("/marker").toString());
         QTRY_VERIFY_WITH_TIMEOUT(window->Web->LocationName() == marker && !window->Web->isLoading(), 20000);
-        const QList<HistoryStore::Visit> visits = m_app->browser.history().visits();
-        QVERIFY(visits.size() >= before + 1);
-        QCOMPARE(visits.at(0).title, marker);
-        QCOMPARE(visits.at(1).title, marker);
+        // The visit is kept when the engine says the load succeeded, which may come after the page shows.
+        const auto newestTitles = [this] { return storedTitles(m_app->browser.history()).mid(0, 2); };
+        QTRY_COMPARE_WITH_TIMEOUT(newestTitles(), (QStringList{marker, marker}), 20000);
+        QVERIFY(m_app->browser.history().visits().size() >= before + 1);
     }
 
     void visitsAndDaysAreDeletedFromTheWindow()
