@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/firstpage.h"
-#include "browser/windowprivacy.h"
 #include "browser/window/toolbarcontrols.h"
+#include "browser/windowprivacy.h"
 
 #include <QWidget>
 

@@ -42,7 +42,8 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
 
 QString PageTracker::titleFor(const QString &pageName, WindowPrivacy privacy)
 {
-    return pageName + QStringLiteral(" - ") + programNameFor(privacy) + QLatin1Char(' ') + common::SiteAddresses::productSite;
+    return pageName + QStringLiteral(" - ") + programNameFor(privacy) + QLatin1Char(' ')
+        + common::SiteAddresses::productSite;
 }
 
 void PageTracker::progressChange(int progress, int progressMax)

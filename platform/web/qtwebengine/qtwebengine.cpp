@@ -16,7 +16,7 @@ QtWebEngine::QtWebEngine(WebEngines::Profile profile, QObject *parent)
     : WebEngine(parent)
     // A profile without a storage name keeps everything in memory.
     , m_profile(profile == WebEngines::Profile::offTheRecord ? new QWebEngineProfile(this)
-                                                              : new QWebEngineProfile(QStringLiteral("Default"), this))
+                                                             : new QWebEngineProfile(QStringLiteral("Default"), this))
 {
     QWebEngineSettings *settings = m_profile->settings();
     // A bookmark is a local page whose refresh line must reach the web address it saved...
