@@ -40,7 +40,7 @@ Browser::~Browser()
     // Windows that go with the browser are not closed by the user: the session file stays as it is.
     m_session.reset();
     // Every window goes with the browser, none of their close steps run; the engine's views first.
-    for (const QPointer<Form1> &window : std::as_const(m_windows) + std::as_const(m_closedWindows)) {
+    for (const QPointer<Form1> &window : std::as_const(m_windows) + std::as_const(m_windowsBeingDeleted)) {
         delete window.data();
     }
     delete m_downloads.data();
@@ -248,15 +248,15 @@ void Browser::windowClosed(Form1 *window)
     const QString address = window->Web->LocationURL();
     // A private window leaves nothing to reopen.
     if (window->privacy() == WindowPrivacy::normal && SessionFile::isRestorable(QUrl(address))) {
-        m_closedAddresses.removeAll(address);
-        m_closedAddresses.append(address);
-        if (m_closedAddresses.size() > mostClosedWindows) {
-            m_closedAddresses.removeFirst();
+        m_closedWindows.removeIf([&address](const ClosedWindow &closed) { return closed.address == address; });
+        m_closedWindows.append({address, window->Web->navigationHistory()});
+        if (m_closedWindows.size() > mostClosedWindows) {
+            m_closedWindows.removeFirst();
         }
     }
     m_windows.removeAll(window);
-    m_closedWindows.removeAll(nullptr);
-    m_closedWindows.append(window);
+    m_windowsBeingDeleted.removeAll(nullptr);
+    m_windowsBeingDeleted.append(window);
     if (windows().isEmpty()) {
         endSession();
     } else {
@@ -266,10 +266,15 @@ void Browser::windowClosed(Form1 *window)
 
 bool Browser::reopenClosedWindow()
 {
-    if (m_closedAddresses.isEmpty()) {
+    if (m_closedWindows.isEmpty()) {
         return false;
     }
-    openWindow(m_closedAddresses.takeLast());
+    const ClosedWindow closed = m_closedWindows.takeLast();
+    Form1 *window = createWindow(FirstPage::askingPage);
+    if (!window->Web->restoreNavigationHistory(closed.navigationHistory, QUrl(closed.address))) {
+        window->Web->Navigate(closed.address);
+    }
+    showWindow(window);
     return true;
 }
 

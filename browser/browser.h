@@ -104,7 +104,8 @@ public:
     void endSession();
     // A window's close went ahead: its address is kept for reopening, and the session follows.
     void windowClosed(Form1 *window);
-    // Ctrl+Shift+T: the window closed last opens again at its address; false when none is left.
+    // Ctrl+Shift+T: the window closed last opens again at its address, with its back and forward list;
+    // false when none is left.
     bool reopenClosedWindow();
 
     // How many closed windows can be reopened, the latest last.
@@ -138,14 +139,21 @@ private:
     std::unique_ptr<QObject> m_windowInput;
     QList<QPointer<Form1>> m_windows;
     // Closed windows the event loop has not deleted yet: their pages must go before the engines.
-    QList<QPointer<Form1>> m_closedWindows;
+    QList<QPointer<Form1>> m_windowsBeingDeleted;
     QPointer<SHOUcangjia> m_favourites;
     QPointer<DownloadsWindow> m_downloads;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<AddressSuggestions> m_suggestions;
     QPointer<HistoryWindow> m_historyWindow;
     std::unique_ptr<SessionKeeper> m_session;
-    QStringList m_closedAddresses;
+    struct ClosedWindow
+    {
+        QString address;
+        // The page's back and forward list, as its engine saved it; empty when it had none.
+        QByteArray navigationHistory;
+    };
+    // What Ctrl+Shift+T reopens, the latest last.
+    QList<ClosedWindow> m_closedWindows;
 };
 
 } // namespace browser
