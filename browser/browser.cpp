@@ -68,7 +68,8 @@ SHOUcangjia *Browser::favourites()
 DownloadsWindow *Browser::downloads()
 {
     if (!m_downloads) {
-        m_downloads = new DownloadsWindow;
+        m_downloads
+            = new DownloadsWindow(m_downloadListFile.isEmpty() ? DownloadHistory::defaultPath() : m_downloadListFile);
     }
     return m_downloads;
 }
