@@ -311,7 +311,7 @@ void DownloadsWindow::insert(DownloadRow *row, std::optional<DownloadHistory::Id
         m_entries.insert(row, *entry);
     }
     connect(row->remove, &QPushButton::clicked, this, [this, row] {
-        forget(row);
+        takeOff(row);
         if (const auto entry = m_entries.find(row); entry != m_entries.end()) {
             m_history.remove(*entry);
         }
@@ -319,7 +319,7 @@ void DownloadsWindow::insert(DownloadRow *row, std::optional<DownloadHistory::Id
     });
 }
 
-void DownloadsWindow::forget(DownloadRow *row)
+void DownloadsWindow::takeOff(DownloadRow *row)
 {
     m_rows->removeWidget(row);
     // Its own button may be what asked: the row goes once that click is over.
@@ -336,7 +336,7 @@ void DownloadsWindow::forgetFinished()
                 running.append(*entry);
             }
         } else {
-            forget(row);
+            takeOff(row);
             m_entries.remove(row);
         }
     }

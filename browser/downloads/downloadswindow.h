@@ -32,7 +32,8 @@ public:
     QString path() const;
     QString statusText() const;
     bool isRunning() const;
-    // Looks again whether a finished download's file is still where it was saved.
+    // Shows how the download stands; for a finished one, also whether its file is still where it was
+    // saved.
     void showState();
 
     QLabel *const name;
@@ -89,7 +90,8 @@ protected:
 
 private:
     void insert(DownloadRow *row, std::optional<DownloadHistory::Id> entry);
-    void forget(DownloadRow *row);
+    // Off the window only; the list file is the caller's.
+    void takeOff(DownloadRow *row);
     void recordEnd(platform::Download *download, DownloadHistory::Id entry);
 
     QVBoxLayout *m_rows;
