@@ -82,7 +82,8 @@ SHOUcangjia *Browser::favourites()
 DownloadsWindow *Browser::downloads()
 {
     if (!m_downloads) {
-        m_downloads = new DownloadsWindow;
+        m_downloads
+            = new DownloadsWindow(m_downloadListFile.isEmpty() ? DownloadHistory::defaultPath() : m_downloadListFile);
     }
     return m_downloads;
 }
@@ -321,13 +322,16 @@ void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> inst
                      });
 }
 
-void Browser::downloadRequested(platform::Download *download, WindowPrivacy)
+void Browser::downloadRequested(platform::Download *download, WindowPrivacy privacy)
 {
     if (!m_multipleDownloads.mayStart(download->origin())) {
         download->cancel();
         return;
     }
-    SavePlace::ask(download, m_hooks.chooseSavePlace, *downloads());
+    // A private window's downloads are listed while the browser runs, never written to the list file.
+    SavePlace::ask(download, m_hooks.chooseSavePlace, *downloads(),
+                   privacy == WindowPrivacy::offTheRecord ? DownloadsWindow::Keeping::thisRunOnly
+                                                          : DownloadsWindow::Keeping::remembered);
 }
 
 QString Browser::windowCount()

@@ -49,11 +49,15 @@ public:
 
     // Made hidden at its first use and kept until the browser goes: the window count lives in it.
     SHOUcangjia *favourites();
-    // Made at the first download, kept until the browser goes.
+    // Made at the first download or Ctrl+J, with the downloads of past runs read then; kept until the
+    // browser goes.
     DownloadsWindow *downloads();
     // The engine with the profile for windows of this kind; the private windows' one is made at the
     // first private window and kept, in memory only, until the browser goes.
     platform::WebEngine &engine(WindowPrivacy privacy = WindowPrivacy::normal);
+    // The file that lists the downloads from one run to the next, when not the one in the user's data
+    // folder; only before the downloads window is made.
+    void setDownloadListFile(const QString &path) { m_downloadListFile = path; }
     CertificateExceptions &certificates() { return m_certificates; }
     // The zoom of each site, for every window.
     SiteZoom &siteZoom(WindowPrivacy privacy = WindowPrivacy::normal)
@@ -65,7 +69,7 @@ public:
     // and kept loaded as long as the browser runs.
     platform::SkinLibrary &skinLibrary();
 
-    // Ctrl+J: the downloads of this run, at any time.
+    // Ctrl+J: the downloads of this run and past ones, at any time.
     void showDownloads();
     // The pages the windows showed, kept across runs; made at its first use.
     HistoryStore &history();
@@ -142,6 +146,7 @@ private:
     QList<QPointer<Form1>> m_windowsBeingDeleted;
     QPointer<SHOUcangjia> m_favourites;
     QPointer<DownloadsWindow> m_downloads;
+    QString m_downloadListFile;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<AddressSuggestions> m_suggestions;
     QPointer<HistoryWindow> m_historyWindow;

@@ -8,6 +8,7 @@
 #include "support/localserver.h"
 #include "support/testmain.h"
 
+#include "browser/downloads/downloadswindow.h"
 #include "browser/history/historystore.h"
 #include "browser/window/form1.h"
 #include "browser/window/pagetracker.h"
@@ -16,18 +17,28 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <memory>
 
 using browser::Form1;
 using browser::WindowPrivacy;
 
+using browser::DownloadsWindow;
+
 namespace {
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 bool loadAndWait(platform::WebView *web, const QUrl &url)
 {
@@ -92,7 +103,8 @@ private slots:
     {
         AppFolderFixture app;
         LocalServer server;
-        const QString mark = QStringLiteral("痕迹%1").arg(QRandomGenerator::global()->generate());
+        const QByteArray number = QByteArray::number(QRandomGenerator::global()->generate());
+        const QString mark = QStringLiteral("痕迹") + QString::fromLatin1(number);
         const QByteArray markBytes = QUrl::toPercentEncoding(mark);
         const QString secretPath = QStringLiteral("/secret-") + QString::fromLatin1(markBytes);
         // A page that leaves all it can: a cookie, local storage, a visit; and a link to a further window.
@@ -104,6 +116,12 @@ private slots:
                          .toUtf8(),
                      "text/html; charset=utf-8", "Set-Cookie: trace=" + markBytes + "; Max-Age=86400; Path=/\r\n");
         server.serve("/popup", "<title>popup</title><p>popup</p>");
+        const QByteArray fileName = "trace-" + number + ".bin";
+        server.serve("/file", "downloaded", "application/octet-stream",
+                     "Content-Disposition: attachment; filename=\"" + fileName + "\"\r\n");
+        QTemporaryDir saved;
+        app.browser.hooks().chooseSavePlace
+            = [&saved](const QString &suggested) { return saved.filePath(QFileInfo(suggested).fileName()); };
         server.serve("/check", "<title>check</title>");
         server.serve("/normal", "<title>normal</title>", "text/html; charset=utf-8",
                      "Set-Cookie: kept=yes; Max-Age=86400; Path=/\r\n");
@@ -132,6 +150,11 @@ private slots:
         QCOMPARE(evaluate(secret->Web, "localStorage.getItem('trace')").toString(), mark);
         secret->zoom()->zoomIn();
         QVERIFY(secret->Web->zoomFactor() > 1.0);
+        // Its download is listed while the browser runs, and nowhere else.
+        secret->Web->Navigate(server.url("/file").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved.filePath(QString::fromLatin1(fileName))), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.browser.downloads()->runningCount(), 0, 20000);
+        QCOMPARE(app.browser.downloads()->rows().size(), 1);
 
         // The window its page opens is private too.
         QVERIFY(readyForInput(secret));
@@ -151,18 +174,25 @@ private slots:
 
         // The normal window knows nothing of it: no cookie sent, no zoom, no visit, no stored page.
         QVERIFY(loadAndWait(normal->Web, server.url("/check")));
-        QVERIFY(!server.requestHeads.last().contains("trace="));
+        QVERIFY2(!server.requestHeads.last().contains(markBytes), server.requestHeads.last().constData());
         QCOMPARE(normal->Web->zoomFactor(), 1.0);
         QCOMPARE(evaluate(normal->Web, "String(localStorage.getItem('trace'))").toString(), QString("null"));
         QVERIFY(app.browser.history().visits(mark).isEmpty());
         QVERIFY(app.browser.history().visits(QString::fromLatin1(markBytes)).isEmpty());
         const QStringList traces = filesHolding(mark) + filesHolding(QString::fromLatin1(markBytes));
         QVERIFY2(traces.isEmpty(), qPrintable(traces.join(u' ')));
+        QVERIFY(!fileContent(app.downloadListFile()).contains(fileName));
+        QCOMPARE(DownloadsWindow(app.downloadListFile()).rows().size(), 0);
 
         // Where a normal window's cookie goes, the check above would have seen the private one.
         QVERIFY(loadAndWait(normal->Web, server.url("/normal")));
         QVERIFY(loadAndWait(normal->Web, server.url("/check")));
         QVERIFY(server.requestHeads.last().contains("kept=yes"));
+        // And a normal window's download is in the list file.
+        QVERIFY(QFile::remove(saved.filePath(QString::fromLatin1(fileName))));
+        normal->Web->Navigate(server.url("/file").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved.filePath(QString::fromLatin1(fileName))), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fileContent(app.downloadListFile()).contains(fileName), 20000);
     }
 
     // A private window's closing is not the program's end while a normal one is open, and the last
