@@ -143,8 +143,10 @@ def largest_window(pid):
 
 
 class Program:
-    def __init__(self, name, command, uses_settings_store, environment=None, click_stamp="click"):
+    def __init__(self, name, command, uses_settings_store, environment=None, click_stamp="click", data=None):
         self.name = name
+        # Files put into the user's data folder before each start: {name in the folder: source file}.
+        self.data = data or {}
         self.command = command
         self.uses_settings_store = uses_settings_store
         self.environment = environment or {}
@@ -162,6 +164,10 @@ def measure(program, run, home, tools):
                            ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
         env[variable] = os.path.join(folder, name)
         os.makedirs(env[variable])
+    for name, source in program.data.items():
+        target = os.path.join(env["XDG_DATA_HOME"], name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(source, target)
     address = f"{home}?run={run}"
     command = list(program.command)
     if program.uses_settings_store:
@@ -216,11 +222,13 @@ def summary(values):
 class Engine:
     """The browser on one engine, and that engine's floors."""
 
-    def __init__(self, name, title, browser, floors):
+    def __init__(self, name, title, browser, floors, variants=()):
         self.name = name
         self.title = title
         self.browser = browser
         self.floors = floors
+        # The browser started on more of the user's data, compared with its plain start.
+        self.variants = list(variants)
 
 
 def table(floors, browser, runs):
@@ -254,6 +262,25 @@ def table(floors, browser, runs):
     return "\n".join(lines)
 
 
+def variants_table(engine):
+    lines = ["| Cold start to home page loaded (ms) | min / median / max | ÷ plain start | Target |", "|---|---|---|---|"]
+    plain = summary(engine.browser.figures["start"])
+    for program in [engine.browser] + engine.variants:
+        figures = summary(program.figures["start"])
+        if figures is None:
+            lines.append(f"| {program.name} | n/a | | |")
+            continue
+        cells = " / ".join(f"{value:.0f}" for value in figures)
+        if program is engine.browser:
+            lines.append(f"| {program.name} | {cells} | 1.00 | |")
+            continue
+        ratio = figures[1] / plain[1] if plain else None
+        # Start-up times scatter by a few per cent from run to run: not slower means within that.
+        verdict = "n/a" if ratio is None else ("met" if ratio <= 1.05 else "missed")
+        lines.append(f"| {program.name} | {cells} | {ratio:.2f} | not slower (≤ 1.05): {verdict} |")
+    return "\n".join(lines)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -268,12 +295,18 @@ def main():
     shutil.copytree(os.path.join(build, "app"), application, dirs_exist_ok=True, symlinks=True)
     browser = os.path.join(application, "Quorincom")
     floor = os.path.join(build, "bench", "lunvale-floor")
+    # A history of months of browsing, to show that it costs the start nothing.
+    history = os.path.join(application, "bench-history.sqlite")
+    subprocess.run([os.path.join(build, "bench", "lunvale-history"), "--write", history], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # WebKitGTK stamps X input events seconds ahead of the page's own clock (by an amount that
     # differs from run to run), so on it the click is timed when the page's handler runs.
     engines = [Engine("webkit", "WebKitGTK (`LUNVALE_ENGINE=webkit`, the default)",
                       Program("Quorincom", [browser], True, {"LUNVALE_ENGINE": "webkit"}, "handled"),
                       [Program("WebKit floor", [os.path.join(build, "bench", "lunvale-webkit-floor")], False,
-                               click_stamp="handled")]),
+                               click_stamp="handled")],
+                      [Program("Quorincom, 100,000 visits in its history", [browser], True, {"LUNVALE_ENGINE": "webkit"},
+                               "handled", {"Quorincom/history.sqlite": history})]),
                Engine("chromium", "Qt WebEngine (`LUNVALE_ENGINE=chromium`)",
                       Program("Quorincom", [browser], True, {"LUNVALE_ENGINE": "chromium"}),
                       [Program("floor, OpenGL", [floor], False),
@@ -283,7 +316,8 @@ def main():
         for round_number in range(runs + 1):
             for engine in engines:
                 # The browser warms up first: its page area sizes its engine's floors' windows.
-                order = [engine.browser] + engine.floors if round_number == 0 else engine.floors + [engine.browser]
+                order = ([engine.browser] + engine.floors if round_number == 0
+                         else engine.floors + [engine.browser] + engine.variants)
                 for program in order:
                     run += 1
                     figures = measure(program, run, home, tools)
@@ -300,7 +334,8 @@ def main():
     finally:
         shutil.rmtree(application, ignore_errors=True)
         server.shutdown()
-    print("\n\n".join(f"#### {engine.title}\n\n" + table(engine.floors, engine.browser, runs) for engine in engines))
+    print("\n\n".join(f"#### {engine.title}\n\n" + table(engine.floors, engine.browser, runs)
+                        + ("\n\n" + variants_table(engine) if engine.variants else "") for engine in engines))
 
 
 if __name__ == "__main__":

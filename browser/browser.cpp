@@ -31,7 +31,7 @@ Browser::Browser(BrowserHooks hooks)
     , m_engine(platform::WebEngines::create())
 {
     QObject::connect(m_engine.get(), &platform::WebEngine::DownloadRequested, m_engine.get(),
-                     [this](platform::Download *download) { downloadRequested(download); });
+                     [this](platform::Download *download) { downloadRequested(download, WindowPrivacy::normal); });
     m_windowInput = KeyboardShortcuts::watchAllWindows();
 }
 
@@ -40,12 +40,26 @@ Browser::~Browser()
     // Windows that go with the browser are not closed by the user: the session file stays as it is.
     m_session.reset();
     // Every window goes with the browser, none of their close steps run; the engine's views first.
-    for (const QPointer<Form1> &window : std::as_const(m_windows)) {
+    for (const QPointer<Form1> &window : std::as_const(m_windows) + std::as_const(m_windowsBeingDeleted)) {
         delete window.data();
     }
     delete m_downloads.data();
     delete m_favourites.data();
     delete m_historyWindow.data();
+}
+
+platform::WebEngine &Browser::engine(WindowPrivacy privacy)
+{
+    if (privacy == WindowPrivacy::normal) {
+        return *m_engine;
+    }
+    if (!m_privateEngine) {
+        m_privateEngine = platform::WebEngines::create(platform::WebEngines::Profile::offTheRecord);
+        QObject::connect(
+            m_privateEngine.get(), &platform::WebEngine::DownloadRequested, m_privateEngine.get(),
+            [this](platform::Download *download) { downloadRequested(download, WindowPrivacy::offTheRecord); });
+    }
+    return *m_privateEngine;
 }
 
 platform::SkinLibrary &Browser::skinLibrary()
@@ -68,7 +82,8 @@ SHOUcangjia *Browser::favourites()
 DownloadsWindow *Browser::downloads()
 {
     if (!m_downloads) {
-        m_downloads = new DownloadsWindow;
+        m_downloads
+            = new DownloadsWindow(m_downloadListFile.isEmpty() ? DownloadHistory::defaultPath() : m_downloadListFile);
     }
     return m_downloads;
 }
@@ -142,12 +157,14 @@ void Browser::activateNextWindow(Form1 *from, bool backwards)
     next->activateWindow();
 }
 
-Form1 *Browser::createWindow(FirstPage firstPage)
+Form1 *Browser::createWindow(FirstPage firstPage, WindowPrivacy privacy)
 {
     m_windows.removeAll(nullptr);
-    auto *window = new Form1(*this, firstPage);
+    auto *window = new Form1(*this, firstPage, privacy);
     m_windows.append(window);
-    new HistoryRecorder(window->Web, [this]() -> HistoryStore & { return history(); });
+    if (privacy == WindowPrivacy::normal) {
+        new HistoryRecorder(window->Web, [this]() -> HistoryStore & { return history(); });
+    }
     new AddressCompletion(window->URLtxt, [this]() -> AddressSuggestions & { return suggestions(); });
     QObject::connect(window->Web, &platform::WebView::AddressChange, window, [this] { sessionChanged(); });
     QObject::connect(window->Web, &platform::WebView::LoadSucceeded, window, [this] { sessionChanged(); });
@@ -161,9 +178,9 @@ void Browser::showWindow(Form1 *window)
     window->showMaximized();
 }
 
-Form1 *Browser::openWindow()
+Form1 *Browser::openWindow(WindowPrivacy privacy)
 {
-    Form1 *window = createWindow();
+    Form1 *window = createWindow(FirstPage::home, privacy);
     showWindow(window);
     return window;
 }
@@ -230,14 +247,17 @@ void Browser::endSession()
 void Browser::windowClosed(Form1 *window)
 {
     const QString address = window->Web->LocationURL();
-    if (SessionFile::isRestorable(QUrl(address))) {
-        m_closedAddresses.removeAll(address);
-        m_closedAddresses.append(address);
-        if (m_closedAddresses.size() > mostClosedWindows) {
-            m_closedAddresses.removeFirst();
+    // A private window leaves nothing to reopen.
+    if (window->privacy() == WindowPrivacy::normal && SessionFile::isRestorable(QUrl(address))) {
+        m_closedWindows.removeIf([&address](const ClosedWindow &closed) { return closed.address == address; });
+        m_closedWindows.append({address, window->Web->navigationHistory()});
+        if (m_closedWindows.size() > mostClosedWindows) {
+            m_closedWindows.removeFirst();
         }
     }
     m_windows.removeAll(window);
+    m_windowsBeingDeleted.removeAll(nullptr);
+    m_windowsBeingDeleted.append(window);
     if (windows().isEmpty()) {
         endSession();
     } else {
@@ -247,10 +267,15 @@ void Browser::windowClosed(Form1 *window)
 
 bool Browser::reopenClosedWindow()
 {
-    if (m_closedAddresses.isEmpty()) {
+    if (m_closedWindows.isEmpty()) {
         return false;
     }
-    openWindow(m_closedAddresses.takeLast());
+    const ClosedWindow closed = m_closedWindows.takeLast();
+    Form1 *window = createWindow(FirstPage::askingPage);
+    if (!window->Web->restoreNavigationHistory(closed.navigationHistory, QUrl(closed.address))) {
+        window->Web->Navigate(closed.address);
+    }
+    showWindow(window);
     return true;
 }
 
@@ -266,7 +291,8 @@ QStringList Browser::restorableAddresses() const
     QStringList addresses;
     for (Form1 *window : windows()) {
         const QString address = window->Web->LocationURL();
-        if (SessionFile::isRestorable(QUrl(address)) && addresses.size() < SessionFile::mostWindows) {
+        if (window->privacy() == WindowPrivacy::normal && SessionFile::isRestorable(QUrl(address))
+            && addresses.size() < SessionFile::mostWindows) {
             addresses << address;
         }
     }
@@ -296,13 +322,16 @@ void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> inst
                      });
 }
 
-void Browser::downloadRequested(platform::Download *download)
+void Browser::downloadRequested(platform::Download *download, WindowPrivacy privacy)
 {
     if (!m_multipleDownloads.mayStart(download->origin())) {
         download->cancel();
         return;
     }
-    SavePlace::ask(download, m_hooks.chooseSavePlace, *downloads());
+    // A private window's downloads are listed while the browser runs, never written to the list file.
+    SavePlace::ask(download, m_hooks.chooseSavePlace, *downloads(),
+                   privacy == WindowPrivacy::offTheRecord ? DownloadsWindow::Keeping::thisRunOnly
+                                                          : DownloadsWindow::Keeping::remembered);
 }
 
 QString Browser::windowCount()

@@ -5,6 +5,7 @@
 #include "browser/firstpage.h"
 #include "browser/page/certificateexceptions.h"
 #include "browser/page/sitezoom.h"
+#include "browser/windowprivacy.h"
 
 #include <QList>
 #include <QObject>
@@ -48,18 +49,27 @@ public:
 
     // Made hidden at its first use and kept until the browser goes: the window count lives in it.
     SHOUcangjia *favourites();
-    // Made at the first download, kept until the browser goes.
+    // Made at the first download or Ctrl+J, with the downloads of past runs read then; kept until the
+    // browser goes.
     DownloadsWindow *downloads();
-    platform::WebEngine &engine() { return *m_engine; }
+    // The engine with the profile for windows of this kind; the private windows' one is made at the
+    // first private window and kept, in memory only, until the browser goes.
+    platform::WebEngine &engine(WindowPrivacy privacy = WindowPrivacy::normal);
+    // The file that lists the downloads from one run to the next, when not the one in the user's data
+    // folder; only before the downloads window is made.
+    void setDownloadListFile(const QString &path) { m_downloadListFile = path; }
     CertificateExceptions &certificates() { return m_certificates; }
     // The zoom of each site, for every window.
-    SiteZoom &siteZoom() { return m_siteZoom; }
+    SiteZoom &siteZoom(WindowPrivacy privacy = WindowPrivacy::normal)
+    {
+        return privacy == WindowPrivacy::offTheRecord ? m_privateSiteZoom : m_siteZoom;
+    }
     BrowserHooks &hooks() { return m_hooks; }
     // The browser's copy of the skin library, Vovu.dll beside the program, bound at its first use
     // and kept loaded as long as the browser runs.
     platform::SkinLibrary &skinLibrary();
 
-    // Ctrl+J: the downloads of this run, at any time.
+    // Ctrl+J: the downloads of this run and past ones, at any time.
     void showDownloads();
     // The pages the windows showed, kept across runs; made at its first use.
     HistoryStore &history();
@@ -78,12 +88,12 @@ public:
     void activateNextWindow(Form1 *from, bool backwards = false);
 
     // A new browser window, its load step run (count in, skin, first page), not shown yet.
-    Form1 *createWindow(FirstPage firstPage = FirstPage::home);
+    Form1 *createWindow(FirstPage firstPage = FirstPage::home, WindowPrivacy privacy = WindowPrivacy::normal);
     // Shows a window made by createWindow: maximized, modeless and without an owner.
     void showWindow(Form1 *window);
 
-    // A new browser window on its home page, shown.
-    Form1 *openWindow();
+    // A new browser window on its home page, shown; Ctrl+Shift+N opens a private one.
+    Form1 *openWindow(WindowPrivacy privacy = WindowPrivacy::normal);
     // A new browser window sent on to this address in place of its home page, shown.
     Form1 *openWindow(const QString &address);
     // A window for each address, or one on the home page when there is none; gives the first.
@@ -98,7 +108,8 @@ public:
     void endSession();
     // A window's close went ahead: its address is kept for reopening, and the session follows.
     void windowClosed(Form1 *window);
-    // Ctrl+Shift+T: the window closed last opens again at its address; false when none is left.
+    // Ctrl+Shift+T: the window closed last opens again at its address, with its back and forward list;
+    // false when none is left.
     bool reopenClosedWindow();
 
     // How many closed windows can be reopened, the latest last.
@@ -113,28 +124,41 @@ public:
     QString countOut();
 
 private:
-    void downloadRequested(platform::Download *download);
+    void downloadRequested(platform::Download *download, WindowPrivacy privacy);
     void sessionChanged();
     QStringList restorableAddresses() const;
 
     BrowserHooks m_hooks;
     CertificateExceptions m_certificates;
     SiteZoom m_siteZoom;
+    // Starts from the sites' zooms; what private windows change is not written.
+    SiteZoom m_privateSiteZoom{SiteZoom::defaultPath(), SiteZoom::Saving::never};
     MultipleDownloads m_multipleDownloads;
     // Made first and gone last: every view of every window is the engine's.
     std::unique_ptr<platform::WebEngine> m_engine;
+    std::unique_ptr<platform::WebEngine> m_privateEngine;
     std::unique_ptr<platform::RunningInstance> m_instance;
     std::unique_ptr<platform::SkinLibrary> m_skinLibrary;
     // Mouse buttons and keys of every browser window, watched once for the whole program.
     std::unique_ptr<QObject> m_windowInput;
     QList<QPointer<Form1>> m_windows;
+    // Closed windows the event loop has not deleted yet: their pages must go before the engines.
+    QList<QPointer<Form1>> m_windowsBeingDeleted;
     QPointer<SHOUcangjia> m_favourites;
     QPointer<DownloadsWindow> m_downloads;
+    QString m_downloadListFile;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<AddressSuggestions> m_suggestions;
     QPointer<HistoryWindow> m_historyWindow;
     std::unique_ptr<SessionKeeper> m_session;
-    QStringList m_closedAddresses;
+    struct ClosedWindow
+    {
+        QString address;
+        // The page's back and forward list, as its engine saved it; empty when it had none.
+        QByteArray navigationHistory;
+    };
+    // What Ctrl+Shift+T reopens, the latest last.
+    QList<ClosedWindow> m_closedWindows;
 };
 
 } // namespace browser

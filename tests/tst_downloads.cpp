@@ -1,5 +1,6 @@
 // Downloads: nothing is written before the user chose a place, which is never the program's own
-// folder; the downloads window shows each download's progress and how it ended.
+// folder; the downloads window shows each download's progress and how it ended, and lists past
+// runs' downloads from its list file.
 
 #include "support/appfolderfixture.h"
 #include "support/enginepage.h"
@@ -8,15 +9,21 @@
 #include "support/restoreonexit.h"
 #include "support/testmain.h"
 
+#include "browser/downloads/downloadhistory.h"
 #include "browser/downloads/downloadswindow.h"
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
 #include "platform/processstart.h"
+#include "platform/web/download.h"
+#include "platform/web/webengine.h"
 #include "platform/web/webview.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -30,9 +37,12 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+using browser::DownloadHistory;
 using browser::DownloadRow;
+using browser::DownloadsWindow;
 using browser::Form1;
 
 namespace {
@@ -84,6 +94,25 @@ QByteArray fileOf(qsizetype size)
         bytes[i] = char(i * 7 + i / 251);
     }
     return bytes;
+}
+
+// An entry of the list file as the browser writes it.
+QJsonObject listed(const QString &path, const QString &state)
+{
+    return QJsonObject{{"path", path}, {"size", 2048}, {"started", "2026-03-01T08:30:00.000Z"}, {"state", state}};
+}
+
+QByteArray listFile(const QJsonArray &downloads, int version = 1)
+{
+    return QJsonDocument(QJsonObject{{"version", version}, {"downloads", downloads}}).toJson();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
 }
 
 } // namespace
@@ -169,6 +198,230 @@ private slots:
         QCOMPARE(launches.size(), 2);
         QCOMPARE(launches[0].arguments, QStringList{target});
         QCOMPARE(launches[1].arguments, QStringList{m_saved.path()});
+    }
+
+    // What was downloaded is listed again after a restart: its name, folder, time, size and end; a
+    // file moved away since is shown gone; 移除 takes the entry off for good.
+    void theListSurvivesARestart()
+    {
+        HalfwayServer server(fileOf(64 * 1024));
+        QTemporaryDir folder;
+        const QString target = QDir(folder.path()).filePath("年报.bin");
+        m_answers << target;
+        m_window->Web->Navigate(server.url().toString());
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow() && newestRow()->isRunning(), 20000);
+        server.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow()->statusText().startsWith("已完成"), 20000);
+        const QString finished = newestRow()->statusText();
+
+        QList<platform::ProcessStart::Launch> launches;
+        platform::ProcessStart::setLauncherForTesting([&](const platform::ProcessStart::Launch &l) { launches << l; });
+        {
+            DownloadsWindow restarted(m_app->downloadListFile());
+            restarted.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&restarted));
+            QCOMPARE(restarted.rows().size(), 1);
+            DownloadRow *row = restarted.rows().first();
+            QCOMPARE(row->name->text(), QString("年报.bin"));
+            QCOMPARE(row->statusText(), finished);
+            const QStringList details = row->details->text().split(u'　');
+            QCOMPARE(details.size(), 2);
+            QCOMPARE(details[0], folder.path());
+            const QDateTime when = QDateTime::fromString(details[1], "yyyy-MM-dd HH:mm");
+            QVERIFY2(when.isValid() && qAbs(when.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(details[1]));
+            QCOMPARE(row->progress->value(), row->progress->maximum());
+            QVERIFY(row->open->isEnabled() && row->openFolder->isEnabled() && row->remove->isEnabled());
+            QVERIFY(!row->cancel->isEnabled());
+            QCOMPARE(restarted.runningCount(), 0);
+            QTest::mouseClick(row->open, Qt::LeftButton);
+            QTest::mouseClick(row->openFolder, Qt::LeftButton);
+            QCOMPARE(launches.size(), 2);
+            QCOMPARE(launches[0].arguments, QStringList{target});
+            QCOMPARE(launches[1].arguments, QStringList{folder.path()});
+
+            QVERIFY(QFile::rename(target, target + ".moved"));
+            restarted.hide();
+            restarted.show();
+            QCOMPARE(row->statusText(), QString("文件已不存在"));
+            QVERIFY(!row->open->isEnabled() && row->openFolder->isEnabled());
+
+            QTest::mouseClick(row->remove, Qt::LeftButton);
+            QCOMPARE(restarted.rows().size(), 0);
+        }
+        QCOMPARE(DownloadsWindow(m_app->downloadListFile()).rows().size(), 0);
+        QVERIFY(QFile::exists(target + ".moved"));
+    }
+
+    // A download still running when the program ends was written when it started: the next run shows
+    // it unfinished, never running. Its end is written when it comes.
+    void aDownloadRunningAtTheEndIsUnfinishedAfterARestart()
+    {
+        HalfwayServer server(fileOf(1024 * 1024));
+        QTemporaryDir folder;
+        m_answers << QDir(folder.path()).filePath("running.bin");
+        m_window->Web->Navigate(server.url().toString());
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow() && newestRow()->statusText().contains("/ 1.0 MB"), 20000);
+        {
+            DownloadsWindow restarted(m_app->downloadListFile());
+            QCOMPARE(restarted.rows().size(), 1);
+            DownloadRow *row = restarted.rows().first();
+            QCOMPARE(row->statusText(), QString("未完成"));
+            QVERIFY(!row->cancel->isEnabled() && !row->open->isEnabled() && row->remove->isEnabled());
+            // A still bar, not the one that says work goes on.
+            QVERIFY(row->progress->maximum() > 0);
+            QCOMPARE(restarted.runningCount(), 0);
+        }
+        server.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow()->statusText().startsWith("已完成"), 20000);
+        QCOMPARE(DownloadsWindow(m_app->downloadListFile()).rows().first()->statusText(), newestRow()->statusText());
+    }
+
+    // 移除 and clearing the list take entries off the window and the list file, never a file off the
+    // disk; a running download stays listed and its end is still written.
+    void removingEntriesKeepsTheFiles()
+    {
+        QTemporaryDir folder;
+        const QString removed = QDir(folder.path()).filePath("removed.bin");
+        const QString cleared = QDir(folder.path()).filePath("cleared.bin");
+        writeFile(removed, "kept on disk");
+        writeFile(cleared, "kept on disk");
+        writeFile(m_app->downloadListFile(),
+                  listFile({listed(removed, "completed"), listed(cleared, "completed"),
+                            listed(QDir(folder.path()).filePath("c.bin"), "cancelled"),
+                            listed(QDir(folder.path()).filePath("r.bin"), "running")}));
+        HalfwayServer server(fileOf(1024 * 1024));
+        const QString running = QDir(folder.path()).filePath("running.bin");
+        m_answers << running;
+        m_window->Web->Navigate(server.url().toString());
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow() && newestRow()->isRunning(), 20000);
+        DownloadsWindow *list = m_app->browser.downloads();
+        QCOMPARE(list->rows().size(), 5);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QCOMPARE(list->rows().first()->path(), removed);
+        // A running download cannot be taken off.
+        QVERIFY(!newestRow()->remove->isEnabled());
+
+        QTest::mouseClick(list->rows().first()->remove, Qt::LeftButton);
+        QCOMPARE(list->rows().size(), 4);
+        QCOMPARE(DownloadsWindow(m_app->downloadListFile()).rows().size(), 4);
+
+        list->forgetFinished();
+        QCOMPARE(list->rows().size(), 1);
+        QVERIFY(list->rows().first()->isRunning());
+        QCOMPARE(readAll(removed), QByteArray("kept on disk"));
+        QCOMPARE(readAll(cleared), QByteArray("kept on disk"));
+        {
+            DownloadsWindow restarted(m_app->downloadListFile());
+            QCOMPARE(restarted.rows().size(), 1);
+            QCOMPARE(restarted.rows().first()->path(), running);
+        }
+        server.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow()->statusText().startsWith("已完成"), 20000);
+        QCOMPARE(DownloadsWindow(m_app->downloadListFile()).rows().first()->statusText(), newestRow()->statusText());
+    }
+
+    // A list file that is no list of ours gives an empty list at once; one that cannot be read as a
+    // list is put aside whole, so the next download does not write over it.
+    void aBadListFileGivesAnEmptyList_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("putAside");
+        const QJsonObject good = listed("/tmp/good.bin", "completed");
+        QTest::newRow("cut short") << listFile({good}).left(40) << 0 << true;
+        QTest::newRow("another version") << listFile({good}, 2) << 0 << true;
+        QTest::newRow("not an object") << QByteArray("[1, 2, 3]") << 0 << true;
+        QByteArray binary(4096, Qt::Uninitialized);
+        for (int i = 0; i < binary.size(); ++i) {
+            binary[i] = char(i * 131);
+        }
+        QTest::newRow("binary") << binary << 0 << true;
+        QTest::newRow("larger than any list")
+            << "{\"version\": 1, \"downloads\": [" + QByteArray(DownloadHistory::largestFile, ' ') + "]}" << 0 << true;
+        QJsonObject relative = good, negative = good, fraction = good, unknown = good, noTime = good;
+        relative["path"] = "good.bin";
+        negative["size"] = -5;
+        fraction["size"] = 1.5;
+        unknown["state"] = "paused";
+        noTime["started"] = "yesterday";
+        QTest::newRow("bad entries among good ones")
+            << listFile({good, relative, negative, fraction, unknown, noTime, 42, QJsonValue(), QJsonArray{good},
+                         listed("/tmp/also good.bin", "interrupted")})
+            << 2 << false;
+        QTest::newRow("a pipe") << QByteArray("pipe") << 0 << false;
+        QTest::newRow("a folder") << QByteArray("folder") << 0 << false;
+    }
+
+    void aBadListFileGivesAnEmptyList()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, listed);
+        QFETCH(bool, putAside);
+        const QString path = m_app->downloadListFile();
+        if (content == "pipe") {
+            // Nobody writes to it: reading it would wait forever.
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (content == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            writeFile(path, content);
+        }
+        DownloadsWindow window(path);
+        QCOMPARE(window.rows().size(), listed);
+        if (putAside) {
+            QCOMPARE(readAll(path + ".damaged"), content);
+            QVERIFY(!QFile::exists(path));
+        }
+        window.forgetFinished();
+        QCOMPARE(window.rows().size(), 0);
+    }
+
+    // The list keeps the newest downloads: the oldest go past the cap, in the file and on reading it.
+    void theListKeepsTheNewest()
+    {
+        QJsonArray many;
+        for (int i = 0; i < DownloadHistory::mostEntries + 500; ++i) {
+            many.append(listed(QStringLiteral("/d/%1").arg(i), "completed"));
+        }
+        const QString path = m_app->downloadListFile();
+        writeFile(path, listFile(many));
+        DownloadHistory history(path);
+        history.load();
+        QCOMPARE(history.entries().size(), DownloadHistory::mostEntries);
+        QCOMPARE(history.entries().first().path, QString("/d/500"));
+        history.add({"/d/new", 1, QDateTime::currentDateTime(), DownloadHistory::Outcome::running});
+
+        DownloadHistory reread(path);
+        reread.load();
+        QCOMPARE(reread.entries().size(), DownloadHistory::mostEntries);
+        QCOMPARE(reread.entries().first().path, QString("/d/501"));
+        QCOMPARE(reread.entries().last().path, QString("/d/new"));
+        QCOMPARE(reread.entries().last().outcome, DownloadHistory::Outcome::running);
+    }
+
+    // A private window's download is listed for this run and never written.
+    void aDownloadKeptForThisRunOnlyIsNeverWritten()
+    {
+        DownloadsWindow list(m_app->downloadListFile());
+        platform::WebEngine &engine = m_app->browser.engine();
+        QObject::disconnect(&engine, &platform::WebEngine::DownloadRequested, nullptr, nullptr);
+        QTemporaryDir folder;
+        const QString target = QDir(folder.path()).filePath("private.bin");
+        QObject::connect(&engine, &platform::WebEngine::DownloadRequested, &list, [&](platform::Download *download) {
+            download->accept(target);
+            list.add(download, DownloadsWindow::Keeping::thisRunOnly);
+        });
+        LocalServer server;
+        server.serve("/file", "private content", "application/octet-stream",
+                     "Content-Disposition: attachment; filename=\"private.bin\"\r\n");
+        m_window->Web->Navigate(server.url("/file").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(list.rows().size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(list.rows().first()->statusText().startsWith("已完成"), 20000);
+        QCOMPARE(readAll(target), QByteArray("private content"));
+        QVERIFY(!QFile::exists(m_app->downloadListFile()));
+        list.forgetFinished();
+        QCOMPARE(list.rows().size(), 0);
+        QVERIFY(!QFile::exists(m_app->downloadListFile()));
     }
 
     // Closing the last window would end its downloads: the user is asked first. Ctrl+J finds them again.

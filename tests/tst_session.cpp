@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -246,14 +247,24 @@ private slots:
         Form1 *b = openWindowAt("/b");
         Form1 *c = openWindowAt("/c");
         QVERIFY(a && b && c);
+        b->Web->Navigate(m_server->url("/home").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(b->Web->LocationURL() == m_server->url("/home").toString() && !b->Web->isLoading(),
+                                 slow);
         press(c, Qt::Key_W, Qt::ControlModifier);
         QTRY_COMPARE(openBrowserWindows().size(), 2);
         press(b, Qt::Key_W, Qt::ControlModifier);
         QTRY_COMPARE(openBrowserWindows().size(), 1);
 
-        // Latest first: /b, then /c, then nothing more.
+        // Latest first: the one at /home, with its way back to /b...
         press(a, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(addressesOf(openBrowserWindows()), pages({"/a", "/home"}), slow);
+        Form1 *reopened
+            = openBrowserWindows().first() == a ? openBrowserWindows().last() : openBrowserWindows().first();
+        QTRY_VERIFY_WITH_TIMEOUT(!reopened->Web->isLoading(), slow);
+        QCOMPARE(reopened->URLtxt->text(), m_server->url("/home").toString());
+        press(reopened, Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(addressesOf(openBrowserWindows()), pages({"/a", "/b"}), slow);
+        // ...then /c, then nothing more.
         press(a, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE_WITH_TIMEOUT(addressesOf(openBrowserWindows()), pages({"/a", "/b", "/c"}), slow);
         press(a, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);

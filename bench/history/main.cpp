@@ -2,9 +2,8 @@
 // 10,000 favourites. Times the address field's suggestions for each key of a few typed words, and the
 // history window's first screen.
 //
-//   lunvale-history
-//
-// Works in a temporary folder; prints a Markdown table.
+//   lunvale-history                   prints a Markdown table; works in a temporary folder
+//   lunvale-history --write PATH      writes the 100,000 visits to a history database at PATH
 
 #include "browser/history/addresssuggestions.h"
 #include "browser/history/historystore.h"
@@ -96,6 +95,10 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArrayView(argv[1]) == "--write") {
+        fillHistory(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     QTemporaryDir folder;
     common::ApplicationFolder::setPathForTesting(folder.path());
     const QString path = folder.filePath("history.sqlite");

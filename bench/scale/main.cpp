@@ -1,12 +1,14 @@
 // How the browser's work grows with what the user has: the favourites list refreshed over 100,
-// 1,000 and 10,000 bookmark files, a skin applied with 1, 5 and 20 browser windows open, and one more
-// window opened with 1, 10, 50 and 100 open.
+// 1,000 and 10,000 bookmark files, the downloads window made over 10, 100 and 1,000 past downloads, a
+// skin applied with 1, 5 and 20 browser windows open, and one more window opened with 1, 10, 50 and
+// 100 open.
 //
 //   lunvale-scale APPLICATION_FOLDER
 //
 // Works on a copy of the application folder; prints a Markdown table.
 
 #include "browser/browser.h"
+#include "browser/downloads/downloadswindow.h"
 #include "browser/favourites/shoucangjia.h"
 #include "browser/window/form1.h"
 #include "common/applicationfolder.h"
@@ -21,6 +23,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -60,6 +65,31 @@ void fillFavourites(const QString &folder, int count)
         file.write("<html>\r\n<head>\r\n<meta http-equiv=\"Refresh\" content=\"0; url=http://127.0.0.1/\">\r\n"
                    "</head>\r\n<body></body>\r\n</html>\r\n");
     }
+}
+
+// A downloads list of past runs, each entry a finished download whose file is still there.
+void fillDownloadList(const QString &listFile, const QString &folder, int count)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QJsonArray downloads;
+    for (int i = 0; i < count; ++i) {
+        const QString path = QStringLiteral("%1/下载 %2.bin").arg(folder).arg(i);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qFatal("cannot write %s", qPrintable(path));
+        }
+        downloads.append(QJsonObject{{QStringLiteral("path"), path},
+                                     {QStringLiteral("size"), 1024 * 1024},
+                                     {QStringLiteral("started"), QStringLiteral("2026-03-01T08:30:00.000Z")},
+                                     {QStringLiteral("state"), QStringLiteral("completed")}});
+    }
+    QFile list(listFile);
+    if (!list.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write %s", qPrintable(listFile));
+    }
+    list.write(
+        QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("downloads"), downloads}}).toJson());
 }
 
 // The resident set of this process; the engine's helper processes are not in it.
@@ -105,6 +135,24 @@ int main(int argc, char *argv[])
         if (favourites->File1->count() != count) {
             qFatal("the list shows %d of %d bookmarks", favourites->File1->count(), count);
         }
+        out << "| " << count << " | " << QString::number(ms, 'f', 1) << " | "
+            << QString::number(ms * 1000 / count, 'f', 1) << " |\n";
+    }
+
+    out << "\n| Past downloads listed | Downloads window made and drawn (ms) | Per download (µs) |\n|---|---|---|\n";
+    for (int count : {10, 100, 1000}) {
+        const QString listFile = folder.filePath(QStringLiteral("downloads.json"));
+        fillDownloadList(listFile, folder.filePath(QStringLiteral("下载")), count);
+        const double ms = medianMilliseconds([&] {
+            browser::DownloadsWindow window(listFile);
+            window.show();
+            // Drawn, every file looked at.
+            QApplication::processEvents();
+            QApplication::processEvents();
+            if (window.rows().size() != count) {
+                qFatal("the window lists %lld of %d downloads", qlonglong(window.rows().size()), count);
+            }
+        });
         out << "| " << count << " | " << QString::number(ms, 'f', 1) << " | "
             << QString::number(ms * 1000 / count, 'f', 1) << " |\n";
     }

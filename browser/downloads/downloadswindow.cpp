@@ -62,30 +62,39 @@ QString interruption(platform::Download::Failure failure)
 
 } // namespace
 
-DownloadRow::DownloadRow(platform::Download *download, QWidget *parent)
+DownloadRow::DownloadRow(const QString &path, const QDateTime &started, QWidget *parent)
     : QFrame(parent)
     , name(new QLabel)
+    , details(new QLabel)
     , status(new QLabel)
     , progress(new QProgressBar)
     , open(new QPushButton(QStringLiteral("打开")))
     , openFolder(new QPushButton(QStringLiteral("打开所在文件夹")))
     , cancel(new QPushButton(QStringLiteral("取消")))
-    , m_download(download)
-    , m_startedAt(QDateTime::currentMSecsSinceEpoch())
+    , remove(new QPushButton(QStringLiteral("移除")))
+    , m_path(path)
+    , m_started(started)
 {
     setFrameShape(QFrame::StyledPanel);
     // A file's name is the site's choice: shown as text, never as markup.
     name->setTextFormat(Qt::PlainText);
+    details->setTextFormat(Qt::PlainText);
     status->setTextFormat(Qt::PlainText);
-    name->setText(QFileInfo(download->path()).fileName());
+    const QFileInfo file(path);
+    name->setText(file.fileName());
+    details->setText(QStringLiteral("%1　%2").arg(
+        QDir::toNativeSeparators(file.absolutePath()),
+        QLocale(QLocale::Chinese, QLocale::China).toString(started.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"))));
     progress->setTextVisible(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(open);
     buttons->addWidget(openFolder);
     buttons->addWidget(cancel);
+    buttons->addWidget(remove);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(name);
+    layout->addWidget(details);
     layout->addWidget(progress);
     layout->addWidget(status);
     layout->addLayout(buttons);
@@ -95,17 +104,30 @@ DownloadRow::DownloadRow(platform::Download *download, QWidget *parent)
         messageBox(QStringLiteral("错误"), common::MessageBox::Icon::Stop,
                    [&path] { platform::ProcessStart::openWithDesktop(path); });
     };
-    connect(open, &QPushButton::clicked, this, [this, openWithDesktop] { openWithDesktop(path()); });
+    connect(open, &QPushButton::clicked, this, [this, openWithDesktop] { openWithDesktop(m_path); });
     connect(openFolder, &QPushButton::clicked, this,
-            [this, openWithDesktop] { openWithDesktop(QFileInfo(path()).absolutePath()); });
+            [this, openWithDesktop] { openWithDesktop(QFileInfo(m_path).absolutePath()); });
+}
+
+DownloadRow::DownloadRow(platform::Download *download, QWidget *parent)
+    : DownloadRow(download->path(), QDateTime::currentDateTime(), parent)
+{
+    m_download = download;
     connect(cancel, &QPushButton::clicked, download, &platform::Download::cancel);
     connect(download, &platform::Download::changed, this, &DownloadRow::showState);
     showState();
 }
 
+DownloadRow::DownloadRow(const DownloadHistory::Entry &past, QWidget *parent)
+    : DownloadRow(past.path, past.started, parent)
+{
+    m_past = past;
+    showState();
+}
+
 QString DownloadRow::path() const
 {
-    return m_download->path();
+    return m_path;
 }
 
 bool DownloadRow::isRunning() const
@@ -118,9 +140,57 @@ QString DownloadRow::statusText() const
     return status->text();
 }
 
+void DownloadRow::showPast()
+{
+    using Outcome = DownloadHistory::Outcome;
+    const bool completed = m_past.outcome == Outcome::completed;
+    switch (m_past.outcome) {
+    case Outcome::completed:
+        status->setText(m_past.size >= 0 ? QStringLiteral("已完成，%1").arg(dataSize(m_past.size))
+                                         : QStringLiteral("已完成"));
+        break;
+    case Outcome::cancelled:
+        status->setText(QStringLiteral("已取消"));
+        break;
+    case Outcome::interrupted:
+        status->setText(QStringLiteral("下载失败"));
+        break;
+    case Outcome::running:
+        // The program ended while it ran.
+        status->setText(QStringLiteral("未完成"));
+        break;
+    }
+    progress->setRange(0, 1);
+    progress->setValue(completed ? 1 : 0);
+    cancel->setEnabled(false);
+    remove->setEnabled(true);
+    open->setEnabled(completed);
+    openFolder->setEnabled(completed);
+    if (completed) {
+        showIfGone();
+    }
+}
+
+bool DownloadRow::showIfGone()
+{
+    if (QFileInfo(m_path).isFile()) {
+        return false;
+    }
+    status->setText(QStringLiteral("文件已不存在"));
+    open->setEnabled(false);
+    openFolder->setEnabled(QFileInfo(QFileInfo(m_path).absolutePath()).isDir());
+    return true;
+}
+
 void DownloadRow::showState()
 {
     if (!m_download) {
+        // A past run's download, or one whose engine let it go: as it ended.
+        if (m_past.started.isValid()) {
+            showPast();
+        } else if (open->isEnabled()) {
+            showIfGone();
+        }
         return;
     }
     const qint64 received = m_download->receivedBytes();
@@ -143,7 +213,8 @@ void DownloadRow::showState()
                         + (m_partialFileRemoved ? QStringLiteral("。未下载完的文件已删除") : QString()));
         break;
     default: {
-        const double seconds = std::max<qint64>(1, QDateTime::currentMSecsSinceEpoch() - m_startedAt) / 1000.0;
+        const double seconds
+            = std::max<qint64>(1, QDateTime::currentMSecsSinceEpoch() - m_started.toMSecsSinceEpoch()) / 1000.0;
         const QString speed = QStringLiteral("%1/秒").arg(dataSize(qint64(received / seconds)));
         if (total > 0) {
             progress->setRange(0, 1000);
@@ -160,13 +231,18 @@ void DownloadRow::showState()
     const bool running = m_download->isRunning();
     const bool completed = m_download->state() == State::Completed;
     cancel->setEnabled(running);
+    remove->setEnabled(!running);
     open->setEnabled(completed);
     openFolder->setEnabled(completed || running);
+    if (completed) {
+        showIfGone();
+    }
 }
 
-DownloadsWindow::DownloadsWindow(QWidget *parent)
+DownloadsWindow::DownloadsWindow(const QString &listFile, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_rows(new QVBoxLayout)
+    , m_history(listFile)
 {
     setObjectName(QStringLiteral("downloads"));
     setWindowTitle(QStringLiteral("下载"));
@@ -181,13 +257,90 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     resize(460, 320);
+
+    m_history.load();
+    const QList<DownloadHistory::Entry> past = m_history.entries();
+    const QList<DownloadHistory::Id> ids = m_history.ids();
+    for (qsizetype i = 0; i < past.size(); ++i) {
+        insert(new DownloadRow(past[i], this), ids[i]);
+    }
 }
 
-void DownloadsWindow::add(platform::Download *download)
+void DownloadsWindow::add(platform::Download *download, Keeping keeping)
 {
-    m_rows->insertWidget(0, new DownloadRow(download, this));
+    auto *row = new DownloadRow(download, this);
+    std::optional<DownloadHistory::Id> entry;
+    if (keeping == Keeping::remembered) {
+        const qint64 total = download->totalBytes();
+        entry = m_history.add({download->path(), total > 0 ? total : -1, QDateTime::currentDateTime(),
+                               DownloadHistory::Outcome::running});
+        // Written again only at the end: progress is not worth a write.
+        connect(download, &platform::Download::changed, this,
+                [this, download, id = *entry] { recordEnd(download, id); });
+        recordEnd(download, *entry);
+    }
+    insert(row, entry);
     show();
     raise();
+}
+
+void DownloadsWindow::recordEnd(platform::Download *download, DownloadHistory::Id entry)
+{
+    using State = platform::Download::State;
+    using Outcome = DownloadHistory::Outcome;
+    switch (download->state()) {
+    case State::Completed:
+        m_history.end(entry, Outcome::completed, download->receivedBytes());
+        break;
+    case State::Cancelled:
+        m_history.end(entry, Outcome::cancelled, download->receivedBytes());
+        break;
+    case State::Interrupted:
+        m_history.end(entry, Outcome::interrupted, download->receivedBytes());
+        break;
+    case State::Requested:
+    case State::InProgress:
+        break;
+    }
+}
+
+void DownloadsWindow::insert(DownloadRow *row, std::optional<DownloadHistory::Id> entry)
+{
+    m_rows->insertWidget(0, row);
+    if (entry) {
+        m_entries.insert(row, *entry);
+    }
+    connect(row->remove, &QPushButton::clicked, this, [this, row] {
+        takeOff(row);
+        if (const auto entry = m_entries.find(row); entry != m_entries.end()) {
+            m_history.remove(*entry);
+        }
+        m_entries.remove(row);
+    });
+}
+
+void DownloadsWindow::takeOff(DownloadRow *row)
+{
+    m_rows->removeWidget(row);
+    // Its own button may be what asked: the row goes once that click is over.
+    row->setParent(nullptr);
+    row->deleteLater();
+}
+
+void DownloadsWindow::forgetFinished()
+{
+    QList<DownloadHistory::Id> running;
+    for (DownloadRow *row : rows()) {
+        if (row->isRunning()) {
+            if (const auto entry = m_entries.find(row); entry != m_entries.end()) {
+                running.append(*entry);
+            }
+        } else {
+            takeOff(row);
+            m_entries.remove(row);
+        }
+    }
+    m_history.keepOnly(running);
 }
 
 QList<DownloadRow *> DownloadsWindow::rows() const
@@ -201,8 +354,22 @@ int DownloadsWindow::runningCount() const
     return int(std::count_if(all.cbegin(), all.cend(), [](const DownloadRow *row) { return row->isRunning(); }));
 }
 
+void DownloadsWindow::showEvent(QShowEvent *event)
+{
+    // Files are moved and deleted behind the window's back: looked at each time it comes up.
+    for (DownloadRow *row : rows()) {
+        row->showState();
+    }
+    QWidget::showEvent(event);
+}
+
 void DownloadsWindow::showAndRaise()
 {
+    if (isVisible()) {
+        for (DownloadRow *row : rows()) {
+            row->showState();
+        }
+    }
     show();
     raise();
     activateWindow();

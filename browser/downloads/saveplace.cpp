@@ -70,7 +70,8 @@ QString offeredFileName(const QString &suggested)
     return name.isEmpty() ? QStringLiteral("下载") : name;
 }
 
-void ask(platform::Download *download, const Chooser &chooser, DownloadsWindow &window)
+void ask(platform::Download *download, const Chooser &chooser, DownloadsWindow &window,
+         DownloadsWindow::Keeping keeping)
 {
     QString suggested = QDir(downloadFolder()).filePath(offeredFileName(download->suggestedFileName()));
     for (;;) {
@@ -82,7 +83,7 @@ void ask(platform::Download *download, const Chooser &chooser, DownloadsWindow &
         }
         if (!isInTheApplicationFolder(chosen)) {
             download->accept(chosen);
-            window.add(download);
+            window.add(download, keeping);
             return;
         }
         common::MessageBox::show(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/downloads/downloadswindow.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,8 +22,9 @@ namespace SavePlace {
 using Chooser = std::function<QString(const QString &suggestedPath)>;
 
 // Asks with the chooser, or with the save dialog when there is none; accepts the download and lists
-// it in the window, or cancels it.
-void ask(platform::Download *download, const Chooser &chooser, DownloadsWindow &window);
+// it in the window, kept in the list file or for this run only, or cancels it.
+void ask(platform::Download *download, const Chooser &chooser, DownloadsWindow &window,
+         DownloadsWindow::Keeping keeping = DownloadsWindow::Keeping::remembered);
 
 // Whether the path lies in the application folder or below it: its programs, libraries, skin, start
 // page, pictures and favourites are the program's, and a download may replace none of them.

@@ -32,8 +32,9 @@ bool isUsable(const QString &site, qreal factor)
 }
 } // namespace
 
-SiteZoom::SiteZoom(QString path)
+SiteZoom::SiteZoom(QString path, Saving saving)
     : m_path(std::move(path))
+    , m_saving(saving)
 {
 }
 
@@ -119,6 +120,9 @@ void SiteZoom::load()
 
 void SiteZoom::save() const
 {
+    if (m_saving == Saving::never) {
+        return;
+    }
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder)) {
         throw common::Failure(platform::FileError::describe(QStringLiteral("创建数据文件夹"), folder, errno));

@@ -14,7 +14,10 @@ namespace browser {
 class SiteZoom
 {
 public:
-    explicit SiteZoom(QString path = defaultPath());
+    // Whether changes reach the file: a private window's zoom starts from the sites' but lasts the run only.
+    enum class Saving { toFile, never };
+
+    explicit SiteZoom(QString path = defaultPath(), Saving saving = Saving::toFile);
 
     // The file under the user's data folder.
     static QString defaultPath();
@@ -42,6 +45,7 @@ private:
     void save() const;
 
     QString m_path;
+    Saving m_saving;
     bool m_loaded = false;
     // Oldest change first.
     QList<QPair<QString, qreal>> m_sites;

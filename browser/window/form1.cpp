@@ -48,19 +48,30 @@ QLineEdit *makeAddressField(QWidget *window)
     return field;
 }
 
+// A private window's address field is tinted, so the user always sees which kind of window he types in.
+void markAsPrivate(QLineEdit *field)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, QColor(0xe8, 0xe0, 0xf4));
+    field->setPalette(palette);
+    field->setToolTip(QStringLiteral("隐私窗口：不保存浏览历史、Cookie、缓存和下载记录"));
+    field->setAccessibleDescription(QStringLiteral("隐私窗口"));
+}
+
 } // namespace
 
-Form1::Form1(Browser &browser, FirstPage firstPage)
+Form1::Form1(Browser &browser, FirstPage firstPage, WindowPrivacy privacy)
     : pictures(this)
-    , Web(platform::designed(browser.engine().createView(this), "Web", {120, 720, 9615, 4575}))
+    , Web(platform::designed(browser.engine(privacy).createView(this), "Web", {120, 720, 9615, 4575}))
     , Jindutiao(platform::designedControl<platform::ProgressBar>(this, "Jindutiao", {120, 5280, 9615, 255}))
     , URLtxt(makeAddressField(this))
     , m_browser(browser)
     , m_firstPage(firstPage)
+    , m_privacy(privacy)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(initialTitle());
+    setWindowTitle(initialTitle(privacy));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/windowicon.png")));
     resize(Twips::toPixels(9840), Twips::toPixels(5610));
     setMouseTracking(true);
@@ -70,10 +81,10 @@ Form1::Form1(Browser &browser, FirstPage firstPage)
     m_hover = new HoverPictures(pictures, this);
     m_commands = new ToolbarCommands(pictures, Web, this);
     m_addressBar = new AddressBar(URLtxt, pictures.ZHUANdao, Web, this);
-    new PageTracker(Web, Jindutiao, URLtxt, this);
+    new PageTracker(Web, Jindutiao, URLtxt, this, privacy);
     new PageAnswers(Web, m_browser.certificates());
     new ConnectionBadge(URLtxt, Web, m_browser.certificates());
-    m_zoom = new PageZoom(URLtxt, Web, m_browser.siteZoom());
+    m_zoom = new PageZoom(URLtxt, Web, m_browser.siteZoom(privacy));
     m_shortcuts = new KeyboardShortcuts(this, m_browser);
     connect(Web, &platform::WebView::NewWindow2, this, &Form1::onNewWindow2);
     connect(pictures.Shoucang, &PictureBox::clicked, this, [this] { m_browser.favourites()->favouritesButton(Web); });
@@ -85,15 +96,20 @@ Form1::Form1(Browser &browser, FirstPage firstPage)
     Jindutiao->setAccessibleName(QStringLiteral("加载进度"));
     Web->setAccessibleName(QStringLiteral("网页"));
     installWindowAccessibility();
+    if (privacy == WindowPrivacy::offTheRecord) {
+        markAsPrivate(URLtxt);
+    }
 
     load();
 }
 
 Form1::~Form1() = default;
 
-QString Form1::initialTitle()
+QString Form1::initialTitle(WindowPrivacy privacy)
 {
-    return QStringLiteral("爱Lunvale浏览器") + common::SiteAddresses::productSite;
+    const QString program
+        = privacy == WindowPrivacy::offTheRecord ? programNameFor(privacy) : QStringLiteral("爱Lunvale浏览器");
+    return program + common::SiteAddresses::productSite;
 }
 
 void Form1::load()
@@ -119,7 +135,7 @@ void Form1::unload()
 void Form1::onNewWindow2(platform::WebView **ppDisp, bool *)
 {
     common::ErrorPolicy::passToTopLevel([this, ppDisp] {
-        Form1 *window = m_browser.createWindow(FirstPage::askingPage);
+        Form1 *window = m_browser.createWindow(FirstPage::askingPage, m_privacy);
         *ppDisp = window->Web;
         m_browser.showWindow(window);
     });

@@ -2,6 +2,7 @@
 
 #include "browser/firstpage.h"
 #include "browser/window/toolbarcontrols.h"
+#include "browser/windowprivacy.h"
 
 #include <QWidget>
 
@@ -28,10 +29,11 @@ class Form1 : public QWidget
     Q_OBJECT
 public:
     // Creates the window and runs its load step: count in, skin, first page.
-    explicit Form1(Browser &browser, FirstPage firstPage = FirstPage::home);
+    explicit Form1(Browser &browser, FirstPage firstPage = FirstPage::home,
+                   WindowPrivacy privacy = WindowPrivacy::normal);
     ~Form1() override;
 
-    static QString initialTitle();
+    static QString initialTitle(WindowPrivacy privacy = WindowPrivacy::normal);
 
     // Made first, so that the window controls below are drawn over every picture.
     ToolbarControls pictures;
@@ -43,6 +45,7 @@ public:
     AddressBar *addressBar() const { return m_addressBar; }
     KeyboardShortcuts *shortcuts() const { return m_shortcuts; }
     PageZoom *zoom() const { return m_zoom; }
+    WindowPrivacy privacy() const { return m_privacy; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -58,6 +61,7 @@ private:
 
     Browser &m_browser;
     const FirstPage m_firstPage;
+    const WindowPrivacy m_privacy;
     HoverPictures *m_hover = nullptr;
     ToolbarCommands *m_commands = nullptr;
     AddressBar *m_addressBar = nullptr;

@@ -66,6 +66,8 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     on(QKeySequence(Qt::ALT | Qt::Key_Right), [commands] { commands->forward(); });
     on(QKeySequence(Qt::ALT | Qt::Key_Home), [commands] { commands->home(); });
     on(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { passToTopLevel([this] { m_browser.openWindow(); }); });
+    on(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+       [this] { passToTopLevel([this] { m_browser.openWindow(WindowPrivacy::offTheRecord); }); });
     on(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
        [this] { passToTopLevel([this] { m_browser.reopenClosedWindow(); }); });
     on(QKeySequence(Qt::CTRL | Qt::Key_J), [this] { m_browser.showDownloads(); });

@@ -9,12 +9,14 @@
 
 namespace browser {
 
-PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLineEdit *address, QWidget *window)
+PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLineEdit *address, QWidget *window,
+                         WindowPrivacy privacy)
     : QObject(window)
     , m_web(web)
     , m_bar(bar)
     , m_address(address)
     , m_window(window)
+    , m_privacy(privacy)
 {
     using common::ErrorPolicy::passToTopLevel;
     connect(web, &platform::WebView::ProgressChange, this,
@@ -29,7 +31,7 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
     // A title a script sets after the load reads as the load's title does.
     connect(web, &platform::WebView::TitleChange, this, [this](const QString &title) {
         if (m_completed && !m_web->isLoading()) {
-            m_window->setWindowTitle(titleFor(title));
+            m_window->setWindowTitle(titleFor(title, m_privacy));
         }
     });
     connect(web, &platform::WebView::DownloadComplete, this,
@@ -38,9 +40,10 @@ PageTracker::PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLi
     connect(address, &QLineEdit::textEdited, this, [this] { m_editedSincePageSetIt = true; });
 }
 
-QString PageTracker::titleFor(const QString &pageName)
+QString PageTracker::titleFor(const QString &pageName, WindowPrivacy privacy)
 {
-    return pageName + QStringLiteral(" - 爱Lunvale ") + common::SiteAddresses::productSite;
+    return pageName + QStringLiteral(" - ") + programNameFor(privacy) + QLatin1Char(' ')
+        + common::SiteAddresses::productSite;
 }
 
 void PageTracker::progressChange(int progress, int progressMax)
@@ -63,7 +66,7 @@ void PageTracker::downloadBegin()
 void PageTracker::downloadComplete()
 {
     showPageAddress();
-    m_window->setWindowTitle(titleFor(m_web->LocationName()));
+    m_window->setWindowTitle(titleFor(m_web->LocationName(), m_privacy));
     m_completed = true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/windowprivacy.h"
+
 #include <QObject>
 
 class QLineEdit;
@@ -17,9 +19,10 @@ class PageTracker : public QObject
 {
     Q_OBJECT
 public:
-    PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLineEdit *address, QWidget *window);
+    PageTracker(platform::WebView *web, platform::ProgressBar *bar, QLineEdit *address, QWidget *window,
+                WindowPrivacy privacy = WindowPrivacy::normal);
 
-    static QString titleFor(const QString &pageName);
+    static QString titleFor(const QString &pageName, WindowPrivacy privacy = WindowPrivacy::normal);
 
     void progressChange(int progress, int progressMax);
     void downloadBegin();
@@ -36,6 +39,7 @@ private:
     platform::ProgressBar *m_bar;
     QLineEdit *m_address;
     QWidget *m_window;
+    const WindowPrivacy m_privacy;
     // Until the first completed download the window keeps its designed title.
     bool m_completed = false;
     bool m_editedSincePageSetIt = false;

@@ -11,8 +11,8 @@ class Download;
 class WebView;
 
 // One web engine with the profile all its views share: cookies, cache and site data kept under the
-// user's data folder, as a system browser control keeps them. Whoever owns it keeps it until every
-// view it made is gone.
+// user's data folder, as a system browser control keeps them, or, for private windows, in memory only.
+// Whoever owns it keeps it until every view it made is gone.
 class WebEngine : public QObject
 {
     Q_OBJECT
@@ -36,7 +36,15 @@ void prepareApplication();
 // Must run after the application object is made and before any window is.
 void prepareWindows();
 
-std::unique_ptr<WebEngine> create();
+// Where a profile keeps cookies, cache and site data.
+enum class Profile {
+    // In the user's data and cache folders, from one run to the next.
+    persistent,
+    // In memory only, gone with the engine: nothing of its pages is written to disk.
+    offTheRecord
+};
+
+std::unique_ptr<WebEngine> create(Profile profile = Profile::persistent);
 
 // Each engine's name and version, and which one the browser runs on, for --version.
 QString versions();

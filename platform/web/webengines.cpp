@@ -41,12 +41,12 @@ void prepareWindows()
     }
 }
 
-std::unique_ptr<WebEngine> create()
+std::unique_ptr<WebEngine> create(Profile profile)
 {
     if (chosen() == BrowserSettings::PageEngine::WebKit) {
-        return std::make_unique<WebKitEngine>();
+        return std::make_unique<WebKitEngine>(profile);
     }
-    return std::make_unique<QtWebEngine>();
+    return std::make_unique<QtWebEngine>(profile);
 }
 
 QString versions()

@@ -102,6 +102,16 @@ bool WebView::isTooLongAnAddress(const QString &address)
         && addressFromText(address, m_settings.values().searchEngine).toEncoded().size() > longestAddress;
 }
 
+bool WebView::restoreNavigationHistory(const QByteArray &saved, const QUrl &current)
+{
+    m_addressAsked = current;
+    if (saved.isEmpty() || !restoreHistory(saved)) {
+        m_addressAsked.clear();
+        return false;
+    }
+    return true;
+}
+
 void WebView::ask(const QUrl &address)
 {
     m_addressAsked = address;

@@ -68,6 +68,12 @@ public:
     virtual void showFailurePage(const QString &html, const QUrl &failedAddress) = 0;
     // Runs a script in the page; the result, converted to Qt's types, comes to the callback later.
     virtual void runJavaScript(const QString &script, const std::function<void(const QVariant &)> &result = {}) = 0;
+    // The page's back and forward list with its current entry, as this engine keeps it; empty when
+    // there is none.
+    virtual QByteArray navigationHistory() const = 0;
+    // Puts back a list that navigationHistory of this engine gave and loads its current entry, at
+    // this address; false, with nothing loaded, when the engine cannot read it.
+    bool restoreNavigationHistory(const QByteArray &saved, const QUrl &current);
 
 signals:
     void ProgressChange(int Progress, int ProgressMax);
@@ -109,6 +115,7 @@ protected:
     virtual void stop() = 0;
     virtual QString title() const = 0;
     virtual QUrl url() const = 0;
+    virtual bool restoreHistory(const QByteArray &saved) = 0;
 
 private:
     void ask(const QUrl &address);

@@ -18,6 +18,7 @@ AppFolderFixture::AppFolderFixture()
     });
     common::ProgramEnd::setHandlerForTesting([this](int) { ++programEnds; });
     browser.siteZoom().setPath(siteZoomFile());
+    browser.setDownloadListFile(downloadListFile());
 }
 
 AppFolderFixture::~AppFolderFixture()

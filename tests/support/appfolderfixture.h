@@ -22,6 +22,8 @@ public:
     void copyResource(const QString &resource, const QString &name) const;
     // The file with each site's zoom, in the test's own user data folder.
     QString siteZoomFile() const { return m_userData.filePath(QStringLiteral("sitezoom.json")); }
+    // The list of downloads, in the same folder.
+    QString downloadListFile() const { return m_userData.filePath(QStringLiteral("downloads.json")); }
 
     QList<common::MessageBox::Request> boxes;
     common::MessageBox::Answer answer = common::MessageBox::Answer::Ok;

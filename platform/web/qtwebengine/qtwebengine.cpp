@@ -12,9 +12,11 @@
 
 namespace platform {
 
-QtWebEngine::QtWebEngine(QObject *parent)
+QtWebEngine::QtWebEngine(WebEngines::Profile profile, QObject *parent)
     : WebEngine(parent)
-    , m_profile(new QWebEngineProfile(QStringLiteral("Default"), this))
+    // A profile without a storage name keeps everything in memory.
+    , m_profile(profile == WebEngines::Profile::offTheRecord ? new QWebEngineProfile(this)
+                                                             : new QWebEngineProfile(QStringLiteral("Default"), this))
 {
     QWebEngineSettings *settings = m_profile->settings();
     // A bookmark is a local page whose refresh line must reach the web address it saved...

@@ -6,12 +6,12 @@ class QWebEngineProfile;
 
 namespace platform {
 
-// The engine over Qt WebEngine, with its one persistent profile.
+// The engine over Qt WebEngine, with its one profile: persistent, or off the record.
 class QtWebEngine : public WebEngine
 {
     Q_OBJECT
 public:
-    explicit QtWebEngine(QObject *parent = nullptr);
+    explicit QtWebEngine(WebEngines::Profile profile = WebEngines::Profile::persistent, QObject *parent = nullptr);
     ~QtWebEngine() override;
 
     WebView *createView(QWidget *parent) override;

@@ -6,6 +6,7 @@
 #include <QAuthenticator>
 #include <QContextMenuEvent>
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
@@ -393,6 +394,23 @@ void QtWebEngineView::load(const QUrl &address)
 {
     d->page->leaving();
     d->page->load(address);
+}
+
+QByteArray QtWebEngineView::navigationHistory() const
+{
+    QByteArray saved;
+    QDataStream out(&saved, QIODevice::WriteOnly);
+    out << *d->page->history();
+    return saved;
+}
+
+bool QtWebEngineView::restoreHistory(const QByteArray &saved)
+{
+    QDataStream in(saved);
+    d->page->leaving();
+    // Reading the list loads its current entry.
+    in >> *d->page->history();
+    return in.status() == QDataStream::Ok && d->page->history()->count() > 0;
 }
 
 bool QtWebEngineView::back()

@@ -31,15 +31,22 @@ QByteArray dataFolder(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-WebKitEngine::WebKitEngine(QObject *parent)
+WebKitEngine::WebKitEngine(WebEngines::Profile profile, QObject *parent)
     : WebEngine(parent)
 {
-    const QByteArray data = dataFolder(QStandardPaths::AppDataLocation);
-    const QByteArray cache = dataFolder(QStandardPaths::CacheLocation);
-    WebKitWebsiteDataManager *manager = webkit_website_data_manager_new(
-        "base-data-directory", data.constData(), "base-cache-directory", cache.constData(), nullptr);
-    m_context = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
+    if (profile == WebEngines::Profile::offTheRecord) {
+        m_context = webkit_web_context_new_ephemeral();
+    } else {
+        const QByteArray data = dataFolder(QStandardPaths::AppDataLocation);
+        const QByteArray cache = dataFolder(QStandardPaths::CacheLocation);
+        WebKitWebsiteDataManager *manager = webkit_website_data_manager_new(
+            "base-data-directory", data.constData(), "base-cache-directory", cache.constData(), nullptr);
+        m_context = webkit_web_context_new_with_website_data_manager(manager);
+        g_object_unref(manager);
+        const QByteArray cookies = data + "/cookies.sqlite";
+        webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(m_context),
+                                                     cookies.constData(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
 
     // Pages run in their own processes, each shut in; the program's folder is readable there, for
     // the start page and the bookmark files.
@@ -47,9 +54,6 @@ WebKitEngine::WebKitEngine(QObject *parent)
     const QByteArray programFolder = QFile::encodeName(common::ApplicationFolder::path());
     webkit_web_context_add_path_to_sandbox(m_context, programFolder.constData(), TRUE);
 
-    const QByteArray cookies = data + "/cookies.sqlite";
-    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(m_context), cookies.constData(),
-                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     const gchar *languages[] = {"zh-CN", "zh", nullptr};
     webkit_web_context_set_preferred_languages(m_context, languages);
     webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_WEB_BROWSER);

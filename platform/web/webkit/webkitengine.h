@@ -9,13 +9,13 @@ typedef struct _WebKitSettings WebKitSettings;
 
 namespace platform {
 
-// The engine over WebKitGTK: one web context with its persistent data under the user's data folder,
-// and the settings every view shares. Its views are GTK widgets inside the Qt windows, on X11.
+// The engine over WebKitGTK: one web context with its data under the user's data folder (or in memory
+// only, off the record), and the settings every view shares. Its views are GTK widgets inside the Qt windows, on X11.
 class WebKitEngine : public WebEngine
 {
     Q_OBJECT
 public:
-    explicit WebKitEngine(QObject *parent = nullptr);
+    explicit WebKitEngine(WebEngines::Profile profile = WebEngines::Profile::persistent, QObject *parent = nullptr);
     ~WebKitEngine() override;
 
     WebView *createView(QWidget *parent) override;

@@ -784,6 +784,39 @@ void WebKitView::load(const QUrl &address)
     webkit_web_view_load_uri(d->web, uri.constData());
 }
 
+QByteArray WebKitView::navigationHistory() const
+{
+    WebKitWebViewSessionState *state = webkit_web_view_get_session_state(d->web);
+    GBytes *bytes = webkit_web_view_session_state_serialize(state);
+    gsize size = 0;
+    const auto *data = static_cast<const char *>(g_bytes_get_data(bytes, &size));
+    QByteArray saved(data, qsizetype(size));
+    g_bytes_unref(bytes);
+    webkit_web_view_session_state_unref(state);
+    return saved;
+}
+
+bool WebKitView::restoreHistory(const QByteArray &saved)
+{
+    GBytes *bytes = g_bytes_new(saved.constData(), gsize(saved.size()));
+    WebKitWebViewSessionState *state = webkit_web_view_session_state_new(bytes);
+    g_bytes_unref(bytes);
+    if (!state) {
+        return false;
+    }
+    webkit_web_view_restore_session_state(d->web, state);
+    webkit_web_view_session_state_unref(state);
+    // The list comes back without a page: its current entry is loaded as a move within it.
+    WebKitBackForwardListItem *current
+        = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(d->web));
+    if (!current) {
+        return false;
+    }
+    replaceLoad();
+    webkit_web_view_go_to_back_forward_list_item(d->web, current);
+    return true;
+}
+
 bool WebKitView::back()
 {
     if (!webkit_web_view_can_go_back(d->web)) {

@@ -32,6 +32,7 @@ public:
     void exitFullScreen() override;
     void showFailurePage(const QString &html, const QUrl &failedAddress) override;
     void runJavaScript(const QString &script, const std::function<void(const QVariant &)> &result) override;
+    QByteArray navigationHistory() const override;
 
     // For the engine's own tests.
     WebKitWebView *gtkView() const;
@@ -52,6 +53,7 @@ protected:
     void stop() override;
     QString title() const override;
     QUrl url() const override;
+    bool restoreHistory(const QByteArray &saved) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
