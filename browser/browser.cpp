@@ -294,6 +294,49 @@ void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> inst
                              }
                          });
                      });
+    QObject::connect(
+        m_instance.get(), &platform::RunningInstance::commandArrived, m_instance.get(),
+        [this](const QString &command, const QStringList &arguments, const platform::RunningInstance::Reply &reply) {
+            const std::optional<platform::DataKinds> kinds = platform::BrowserData::fromNames(arguments);
+            if (command != u"clear-data" || !kinds) {
+                reply({QStringLiteral("浏览器不认识这个请求：%1 %2").arg(command, arguments.join(u' '))}, {});
+                return;
+            }
+            clearBrowsingData(*kinds,
+                              [reply](const platform::ClearReport &report) { reply(report.failures, report.notes); });
+        });
+}
+
+void Browser::clearBrowsingData(platform::DataKinds kinds, std::function<void(const platform::ClearReport &)> done)
+{
+    using platform::DataKind;
+    platform::ClearReport report;
+    if (kinds & DataKind::History) {
+        if (!history().clear()) {
+            report.failures << QStringLiteral("浏览历史记录没有清除：%1").arg(history().error());
+        }
+        if (m_historyWindow) {
+            m_historyWindow->refill();
+        }
+    }
+    if (kinds & DataKind::Downloads) {
+        report.add(forgetFinishedDownloads());
+    }
+    engine().clearData(kinds, [report, done = std::move(done)](const platform::ClearReport &engine) mutable {
+        report.add(engine);
+        done(report);
+    });
+}
+
+platform::ClearReport Browser::forgetFinishedDownloads()
+{
+    // The downloads of this run live in the downloads window only; what lasts is the file of the list.
+    platform::ClearReport report;
+    for (const QString &path :
+         platform::BrowserData::removeInside(platform::BrowserData::dataFolder(), {QStringLiteral("downloads.json")})) {
+        report.failures << QStringLiteral("下载记录没有清除：无法删除 %1").arg(path);
+    }
+    return report;
 }
 
 void Browser::downloadRequested(platform::Download *download)

@@ -5,6 +5,10 @@
 #include "platform/web/qtwebengine/scenegraphchoice.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -12,9 +16,43 @@
 
 namespace platform {
 
+namespace {
+
+// Left while site storage waits to be cleared: the profile has it open until the engine's next start.
+QString storageClearingMark()
+{
+    return BrowserData::dataFolder() + QStringLiteral("/QtWebEngine/clear-site-storage");
+}
+
+QWebEngineProfile *openProfile(QObject *parent)
+{
+    const QString data = BrowserData::dataFolder();
+    const QString mark = storageClearingMark();
+    if (QFileInfo::exists(mark)) {
+        QStringList storage;
+        for (const QString &name : BrowserData::qtWebEngineSiteStorage()) {
+            storage << BrowserData::qtWebEngineProfile + u'/' + name;
+        }
+        const QStringList failed = BrowserData::removeInside(data, storage);
+        if (failed.isEmpty()) {
+            QFile::remove(mark);
+        } else {
+            qWarning("网站数据没有全部清除：%s", qPrintable(failed.join(QStringLiteral("，"))));
+        }
+    }
+    auto *profile = new QWebEngineProfile(QStringLiteral("Default"), parent);
+    // Where the engine would put them for the browser anyway; named here so the settings panel and the
+    // tests find the same folders.
+    profile->setPersistentStoragePath(data + u'/' + BrowserData::qtWebEngineProfile);
+    profile->setCachePath(BrowserData::cacheFolder() + u'/' + BrowserData::qtWebEngineProfile);
+    return profile;
+}
+
+} // namespace
+
 QtWebEngine::QtWebEngine(QObject *parent)
     : WebEngine(parent)
-    , m_profile(new QWebEngineProfile(QStringLiteral("Default"), this))
+    , m_profile(openProfile(this))
 {
     QWebEngineSettings *settings = m_profile->settings();
     // A bookmark is a local page whose refresh line must reach the web address it saved...
@@ -46,6 +84,29 @@ QtWebEngine::~QtWebEngine() = default;
 WebView *QtWebEngine::createView(QWidget *parent)
 {
     return new QtWebEngineView(m_profile, parent);
+}
+
+void QtWebEngine::clearData(DataKinds kinds, std::function<void(const ClearReport &)> done)
+{
+    ClearReport report;
+    if (kinds & DataKind::History) {
+        m_profile->clearAllVisitedLinks();
+    }
+    if (kinds & DataKind::SiteData) {
+        m_profile->cookieStore()->deleteAllCookies();
+        // This engine version cannot clear local storage and the like while its profile is open; they go
+        // before it opens the profile next time.
+        QFile mark(storageClearingMark());
+        if (QDir().mkpath(QFileInfo(mark).absolutePath()) && mark.open(QIODevice::WriteOnly)) {
+            report.notes << QStringLiteral("网页保存的其他网站数据（如本地存储）将在下次启动浏览器时清除。");
+        } else {
+            report.failures << QStringLiteral("网页保存的网站数据没有清除：%1").arg(mark.errorString());
+        }
+    }
+    if (kinds & DataKind::Cache) {
+        m_profile->clearHttpCache();
+    }
+    done(report);
 }
 
 void QtWebEngine::prepareApplication()
