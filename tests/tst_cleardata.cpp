@@ -172,9 +172,10 @@ private slots:
 
         QCOMPARE(m_app->browser.history().visits().isEmpty(), kinds.testFlag(DataKind::History));
         const bool siteData = kinds.testFlag(DataKind::SiteData);
-        // Qt WebEngine 6.4 keeps what pages stored until the engine opens its profile again, and says so.
+        // Qt WebEngine 6.4 keeps what pages stored, and its cache, until it opens its profile again, and says so.
         const bool storageNow = siteData && testsOnWebKit();
-        QVERIFY2(told.contains("下次启动") == (siteData && !storageNow), qPrintable(told));
+        const bool later = !testsOnWebKit() && (kinds & (DataKind::SiteData | DataKind::Cache));
+        QVERIFY2(told.contains("下次启动") == later, qPrintable(told));
         QVERIFY(load(window, "/look-again", storageNow ? "本地存储：无" : "本地存储：yes"));
         QCOMPARE(lastHead(*m_server, "/look-again").contains("visitor=1"), !siteData);
 

@@ -18,26 +18,51 @@ namespace platform {
 
 namespace {
 
-// Left while site storage waits to be cleared: the profile has it open until the engine's next start.
-QString storageClearingMark()
+// What is cleared before the profile opens, because the engine has it open and cannot clear it itself: site
+// storage (no way in this version) and the HTTP cache (clearing it while pages load left the next load
+// hanging). A mark file in the data folder for each stands for a clearing asked for.
+struct ClearedAtStart
 {
-    return BrowserData::dataFolder() + QStringLiteral("/QtWebEngine/clear-site-storage");
+    const char *mark;
+    bool inCache;
+    QStringList paths;
+};
+
+QList<ClearedAtStart> clearedAtStart(DataKinds kinds)
+{
+    QList<ClearedAtStart> result;
+    if (kinds & DataKind::SiteData) {
+        QStringList storage;
+        for (const QString &name : BrowserData::qtWebEngineSiteStorage()) {
+            storage << BrowserData::qtWebEngineProfile + u'/' + name;
+        }
+        result.append({"clear-site-storage", false, storage});
+    }
+    if (kinds & DataKind::Cache) {
+        result.append({"clear-cache", true, {BrowserData::qtWebEngineProfile}});
+    }
+    return result;
+}
+
+QString markPath(const ClearedAtStart &clearing)
+{
+    return BrowserData::dataFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(clearing.mark);
 }
 
 QWebEngineProfile *openProfile(QObject *parent)
 {
     const QString data = BrowserData::dataFolder();
-    const QString mark = storageClearingMark();
-    if (QFileInfo::exists(mark)) {
-        QStringList storage;
-        for (const QString &name : BrowserData::qtWebEngineSiteStorage()) {
-            storage << BrowserData::qtWebEngineProfile + u'/' + name;
+    for (const ClearedAtStart &clearing : clearedAtStart(DataKind::SiteData | DataKind::Cache)) {
+        const QString mark = markPath(clearing);
+        if (!QFileInfo::exists(mark)) {
+            continue;
         }
-        const QStringList failed = BrowserData::removeInside(data, storage);
+        const QStringList failed
+            = BrowserData::removeInside(clearing.inCache ? BrowserData::cacheFolder() : data, clearing.paths);
         if (failed.isEmpty()) {
             QFile::remove(mark);
         } else {
-            qWarning("网站数据没有全部清除：%s", qPrintable(failed.join(QStringLiteral("，"))));
+            qWarning("浏览数据没有全部清除：%s", qPrintable(failed.join(QStringLiteral("，"))));
         }
     }
     auto *profile = new QWebEngineProfile(QStringLiteral("Default"), parent);
@@ -94,17 +119,19 @@ void QtWebEngine::clearData(DataKinds kinds, std::function<void(const ClearRepor
     }
     if (kinds & DataKind::SiteData) {
         m_profile->cookieStore()->deleteAllCookies();
-        // This engine version cannot clear local storage and the like while its profile is open; they go
-        // before it opens the profile next time.
-        QFile mark(storageClearingMark());
-        if (QDir().mkpath(QFileInfo(mark).absolutePath()) && mark.open(QIODevice::WriteOnly)) {
-            report.notes << QStringLiteral("网页保存的其他网站数据（如本地存储）将在下次启动浏览器时清除。");
-        } else {
-            report.failures << QStringLiteral("网页保存的网站数据没有清除：%1").arg(mark.errorString());
+    }
+    for (const ClearedAtStart &clearing : clearedAtStart(kinds)) {
+        QFile mark(markPath(clearing));
+        if (!QDir().mkpath(QFileInfo(mark).absolutePath()) || !mark.open(QIODevice::WriteOnly)) {
+            report.failures << QStringLiteral("没有清除：%1").arg(mark.errorString());
+            return done(report);
         }
     }
+    if (kinds & DataKind::SiteData) {
+        report.notes << QStringLiteral("网页保存的其他网站数据（如本地存储）将在下次启动浏览器时清除。");
+    }
     if (kinds & DataKind::Cache) {
-        m_profile->clearHttpCache();
+        report.notes << QStringLiteral("缓存的图片和文件将在下次启动浏览器时清除。");
     }
     done(report);
 }
