@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -121,10 +122,25 @@ class TestClearData : public QObject
         return shows(window, path, title);
     }
 
+    // The engines' own processes write their last files a moment after the browser went: each test's
+    // folders stay until the next run of the program on that engine, in its own test data folder.
+    QString runs() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + (testsOnWebKit() ? "/runs-webkit" : "/runs-chromium");
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QDir(runs()).removeRecursively();
+        QVERIFY(QDir().mkpath(runs()));
+    }
+
     void init()
     {
-        m_folders = std::make_unique<QTemporaryDir>();
+        m_folders = std::make_unique<QTemporaryDir>(runs() + "/XXXXXX");
+        m_folders->setAutoRemove(false);
         BrowserData::setFoldersForTesting(dataPath({}), cachePath({}));
         m_server = std::make_unique<LocalServer>();
         m_server->serve("/store",
