@@ -320,6 +320,45 @@ void Browser::listenForHandOvers(std::unique_ptr<platform::RunningInstance> inst
                              }
                          });
                      });
+    QObject::connect(
+        m_instance.get(), &platform::RunningInstance::commandArrived, m_instance.get(),
+        [this](const QString &command, const QStringList &arguments, const platform::RunningInstance::Reply &reply) {
+            const std::optional<platform::DataKinds> kinds = platform::BrowserData::fromNames(arguments);
+            if (command != u"clear-data" || !kinds) {
+                reply({QStringLiteral("浏览器不认识这个请求：%1 %2").arg(command, arguments.join(u' '))}, {});
+                return;
+            }
+            clearBrowsingData(*kinds,
+                              [reply](const platform::ClearReport &report) { reply(report.failures, report.notes); });
+        });
+}
+
+void Browser::clearBrowsingData(platform::DataKinds kinds, std::function<void(const platform::ClearReport &)> done)
+{
+    using platform::DataKind;
+    platform::ClearReport report;
+    if (kinds & DataKind::History) {
+        if (!history().clear()) {
+            report.failures << QStringLiteral("浏览历史记录没有清除：%1").arg(history().error());
+        }
+        if (m_historyWindow) {
+            m_historyWindow->refill();
+        }
+    }
+    if (kinds & DataKind::Downloads) {
+        report.add(forgetFinishedDownloads());
+    }
+    engine().clearData(kinds, [report, done = std::move(done)](const platform::ClearReport &engine) mutable {
+        report.add(engine);
+        done(report);
+    });
+}
+
+platform::ClearReport Browser::forgetFinishedDownloads()
+{
+    // Running downloads stay listed; every other entry leaves the window and the list file.
+    downloads()->forgetFinished();
+    return {};
 }
 
 void Browser::downloadRequested(platform::Download *download, WindowPrivacy privacy)

@@ -6,6 +6,7 @@
 #include "browser/page/certificateexceptions.h"
 #include "browser/page/sitezoom.h"
 #include "browser/windowprivacy.h"
+#include "platform/browserdata.h"
 
 #include <QList>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -115,8 +117,14 @@ public:
     // How many closed windows can be reopened, the latest last.
     static constexpr int mostClosedWindows = 20;
 
-    // Opens the links that later starts hand over, for as long as the browser lives.
+    // Opens the links that later starts hand over, and carries out the settings panel's commands, for
+    // as long as the browser lives.
     void listenForHandOvers(std::unique_ptr<platform::RunningInstance> instance);
+
+    // Clears what the browser keeps of these kinds, in its history store and its engine's profile, then
+    // tells how it went (perhaps later, never after the browser went). Safe at any time: nothing is
+    // taken from under a window.
+    void clearBrowsingData(platform::DataKinds kinds, std::function<void(const platform::ClearReport &)> done);
 
     // The window count as its field holds it; counting gives back the field's new text.
     QString windowCount();
@@ -125,6 +133,8 @@ public:
 
 private:
     void downloadRequested(platform::Download *download, WindowPrivacy privacy);
+    // The list of finished downloads kept across runs.
+    platform::ClearReport forgetFinishedDownloads();
     void sessionChanged();
     QStringList restorableAddresses() const;
 

@@ -4,6 +4,7 @@
 #include "browser/startaddresses.h"
 #include "common/applicationfolder.h"
 #include "common/errorpolicy.h"
+#include "platform/browserdata.h"
 #include "platform/chinesetexts.h"
 #include "platform/filesystem.h"
 #include "platform/instance/runninginstance.h"
@@ -27,7 +28,7 @@ int main(int argc, char *argv[])
     platform::FileSystem::ignoreFileSizeSignal();
     platform::WebEngines::prepareApplication();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorincom"));
+    QApplication::setApplicationName(platform::BrowserData::browserName());
 
     // Links from other programs: a browser already running from this folder opens them, without a
     // second splash, and this start ends here.

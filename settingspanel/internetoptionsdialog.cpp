@@ -4,6 +4,7 @@
 #include "common/messagebox.h"
 #include "favourites/favouritesexchange.h"
 #include "platform/browsersettings.h"
+#include "settingspanel/cleardatadialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,6 +122,7 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
     , m_importSource(new QComboBox)
     , m_importFavourites(new QPushButton(QStringLiteral("导入(&I)…")))
     , m_exportFavourites(new QPushButton(QStringLiteral("导出(&E)…")))
+    , m_clearData(new QPushButton(QStringLiteral("清除浏览数据(&D)…")))
     , m_ok(new QPushButton(QStringLiteral("确定")))
     , m_cancel(new QPushButton(QStringLiteral("取消")))
     , m_chooseFile(chooseFile ? std::move(chooseFile) : FileChooser(chooseWithDialog))
@@ -182,6 +184,12 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
     m_importFavourites->setAutoDefault(false);
     m_exportFavourites->setAutoDefault(false);
 
+    auto *browsingData = new QGroupBox(QStringLiteral("浏览数据"));
+    auto *browsingDataLayout = new QHBoxLayout(browsingData);
+    browsingDataLayout->addWidget(new QLabel(QStringLiteral("删除浏览历史记录、Cookie、缓存和下载记录：")), 1);
+    browsingDataLayout->addWidget(m_clearData);
+    m_clearData->setAutoDefault(false);
+
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
@@ -191,12 +199,13 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
     layout->addWidget(search);
     layout->addWidget(engine);
     layout->addWidget(favourites);
+    layout->addWidget(browsingData);
     layout->addStretch();
     layout->addWidget(buttons);
     // Enter means OK. Only a button that already belongs to the dialog can be its default; before
     // that, the dialog would pick the first button after the home-page field, "使用默认页".
     m_ok->setDefault(true);
-    resize(460, 470);
+    resize(460, 540);
 
     connect(m_useDefault, &QPushButton::clicked, m_homePage, &QLineEdit::clear);
     connect(m_useBlank, &QPushButton::clicked, this, [this] { m_homePage->setText(QStringLiteral("about:blank")); });
@@ -204,6 +213,11 @@ InternetOptionsDialog::InternetOptionsDialog(FileChooser chooseFile, QWidget *pa
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_importFavourites, &QPushButton::clicked, this, &InternetOptionsDialog::importChosenSource);
     connect(m_exportFavourites, &QPushButton::clicked, this, &InternetOptionsDialog::exportToChosenFile);
+    connect(m_clearData, &QPushButton::clicked, this, [this] {
+        auto *dialog = new ClearDataDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 }
 
 void InternetOptionsDialog::importChosenSource()

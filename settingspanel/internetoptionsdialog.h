@@ -11,7 +11,8 @@ class QPushButton;
 namespace settingspanel {
 
 // The panel that edits the system's browser settings: the home page that web views open, the
-// search engine, and the favourites brought in from other browsers or taken out to them.
+// search engine, the favourites brought in from other browsers or taken out to them, and what the
+// browser keeps of the pages seen.
 class InternetOptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     QComboBox *importSource() const { return m_importSource; }
     QPushButton *importFavourites() const { return m_importFavourites; }
     QPushButton *exportFavourites() const { return m_exportFavourites; }
+    // Opens the "清除浏览数据" dialog over the panel, without waiting for it.
+    QPushButton *clearData() const { return m_clearData; }
     QPushButton *ok() const { return m_ok; }
     QPushButton *cancel() const { return m_cancel; }
 
@@ -46,6 +49,7 @@ private:
     QComboBox *m_importSource;
     QPushButton *m_importFavourites;
     QPushButton *m_exportFavourites;
+    QPushButton *m_clearData;
     QPushButton *m_ok;
     QPushButton *m_cancel;
     const FileChooser m_chooseFile;

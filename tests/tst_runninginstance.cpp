@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <future>
 
@@ -243,6 +244,47 @@ print(len(got), flush=True)
         QCOMPARE(arrived.size(), 1);
     }
 
+    void aCommandIsAnsweredOnceCarriedOut()
+    {
+        RunningInstance running(m_key);
+        QVERIFY(running.listen());
+        QString command;
+        QStringList arguments;
+        connect(&running, &RunningInstance::commandArrived, this,
+                [&](const QString &name, const QStringList &given, const RunningInstance::Reply &reply) {
+                    command = name;
+                    arguments = given;
+                    // Carried out later, as an engine clears its data; only the first answer counts.
+                    QTimer::singleShot(300, this, [reply] {
+                        reply({"没有清除"}, {"下次启动时", ""});
+                        reply({"second answer"}, {});
+                    });
+                });
+        // Asked from this very thread, as the panel asks a browser in the same test program.
+        const RunningInstance::Answer answer = RunningInstance(m_key).ask("clear-data", {"history", "网站 数据"});
+        QVERIFY(answer.status == RunningInstance::Answer::Status::Answered);
+        QCOMPARE(command, "clear-data");
+        QCOMPARE(arguments, (QStringList{"history", "网站 数据"}));
+        QCOMPARE(answer.failures, QStringList{"没有清除"});
+        QCOMPARE(answer.notes, (QStringList{"下次启动时", ""}));
+        // The hand-over still works beside commands.
+        QSignalSpy arrived(&running, &RunningInstance::addressesArrived);
+        std::future<bool> second = handOverFromAnotherStart(m_key, {"http://127.0.0.1/"});
+        QTRY_VERIFY(finished(second));
+        QVERIFY(second.get());
+        QCOMPARE(arrived.size(), 1);
+    }
+
+    void aCommandNobodyTakesIsToldApartFromNoProgram()
+    {
+        QVERIFY(RunningInstance(m_key).ask("clear-data", {}).status == RunningInstance::Answer::Status::NotRunning);
+        RunningInstance running(m_key);
+        QVERIFY(running.listen());
+        // A program that takes no commands: the connection ends without an answer.
+        QVERIFY(RunningInstance(m_key).ask("clear-data", {}, 2000).status
+                == RunningInstance::Answer::Status::Unanswered);
+    }
+
     void strangersMessagesAreDropped_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -265,6 +307,14 @@ print(len(got), flush=True)
             QDataStream(&claims, QIODevice::WriteOnly) << quint32(body.size());
             QTest::newRow("claims more addresses than it holds") << claims + body;
         }
+        {
+            QByteArray body;
+            QDataStream(&body, QIODevice::WriteOnly)
+                << quint32(0x4c564331) << QString("clear-data") << quint32(0x7fffffff);
+            QByteArray claims;
+            QDataStream(&claims, QIODevice::WriteOnly) << quint32(body.size());
+            QTest::newRow("a command claiming more arguments than it holds") << claims + body;
+        }
         QTest::newRow("garbage") << QByteArray("\x00\x00\x00\x08"
                                                "garbage!",
                                                12);
@@ -279,10 +329,12 @@ print(len(got), flush=True)
         RunningInstance running(m_key);
         QVERIFY(running.listen());
         QSignalSpy arrived(&running, &RunningInstance::addressesArrived);
+        QSignalSpy commands(&running, &RunningInstance::commandArrived);
         std::future<void> stranger = std::async(std::launch::async, [&] { sendRaw(running.socketPath(), bytes); });
         QTRY_VERIFY(stranger.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
         QCoreApplication::processEvents();
         QCOMPARE(arrived.size(), 0);
+        QCOMPARE(commands.size(), 0);
         // The running program still takes a real hand-over afterwards.
         std::future<bool> second = handOverFromAnotherStart(m_key, {"http://127.0.0.1/"});
         QTRY_VERIFY(finished(second));

@@ -1,11 +1,12 @@
 #include "browser/history/historystore.h"
 
+#include "platform/browserdata.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QVariant>
 
 #include <atomic>
@@ -173,7 +174,7 @@ HistoryStore::~HistoryStore()
 
 QString HistoryStore::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/history.sqlite");
+    return platform::BrowserData::dataFolder() + QStringLiteral("/history.sqlite");
 }
 
 bool HistoryStore::isKept(const QUrl &address)
@@ -336,15 +337,25 @@ void HistoryStore::removeDay(QDate day)
         Qt::BlockingQueuedConnection);
 }
 
-void HistoryStore::clear()
+bool HistoryStore::clear()
 {
+    bool cleared = false;
     QMetaObject::invokeMethod(
         m_worker,
         [&] {
+            if (!m_worker->database()) {
+                return;
+            }
+            m_worker->error.clear();
             m_worker->exec(QStringLiteral("DELETE FROM visits"));
             m_worker->exec(QStringLiteral("DELETE FROM pages"));
+            // What was deleted leaves no trace in the file's free pages or its log either.
+            m_worker->exec(QStringLiteral("VACUUM"));
+            m_worker->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            cleared = m_worker->error.isEmpty();
         },
         Qt::BlockingQueuedConnection);
+    return cleared;
 }
 
 QString HistoryStore::error()

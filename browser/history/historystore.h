@@ -63,7 +63,8 @@ public:
     void remove(qint64 id);
     // Every visit of that day, in local time.
     void removeDay(QDate day);
-    void clear();
+    // Every visit; false when the database could not be changed, and error() tells why.
+    bool clear();
 
     // Why the database could not be used, or empty.
     QString error();

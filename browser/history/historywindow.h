@@ -23,6 +23,8 @@ public:
 
     // Lists what the store holds now and brings the window to the front, the search field ready.
     void showAndRaise();
+    // Lists again what the store holds now, as the search asks.
+    void refill();
 
     QLineEdit *const search;
     QTreeWidget *const list;
@@ -31,7 +33,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refill();
     void openItem(QTreeWidgetItem *item);
     void deleteItem(QTreeWidgetItem *item);
     void showMenu(const QPoint &at);

@@ -1,6 +1,7 @@
 #include "browser/page/sitezoom.h"
 
 #include "common/failure.h"
+#include "platform/browserdata.h"
 #include "platform/fileerror.h"
 #include "platform/filesystem.h"
 
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <cerrno>
@@ -40,7 +40,7 @@ SiteZoom::SiteZoom(QString path, Saving saving)
 
 QString SiteZoom::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sitezoom.json");
+    return platform::BrowserData::dataFolder() + QStringLiteral("/sitezoom.json");
 }
 
 QString SiteZoom::siteOf(const QUrl &address)

@@ -3,13 +3,17 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,13 +23,17 @@ namespace platform {
 
 namespace {
 
-constexpr quint32 messageMagic = 0x4c564131; // "LVA1"
+constexpr quint32 messageMagic = 0x4c564131; // "LVA1": addresses handed over
+constexpr quint32 commandMagic = 0x4c564331; // "LVC1": a command's name and its arguments
+constexpr quint32 answerMagic = 0x4c565231;  // "LVR1": a command's failures and notes
 constexpr int answerWait = 5000;
 constexpr int connectWait = 1000;
 const QByteArray taken = QByteArrayLiteral("taken\n");
 
 // A partial message that long is a stranger holding the connection open.
 constexpr int messageWait = 5000;
+// A command is answered once carried out, which may take a while: the connection lasts that long at most.
+constexpr int commandWait = 120000;
 // Starts come one at a time; more connections at once are a flood.
 constexpr int mostConnections = 16;
 
@@ -61,43 +69,96 @@ bool peerIsThisUser(const QLocalSocket &socket)
         && size == sizeof(peer) && peer.uid == ::geteuid();
 }
 
-QByteArray encodeMessage(const QStringList &addresses)
+QByteArray framed(const QByteArray &body)
+{
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << quint32(body.size());
+    return message + body;
+}
+
+template<typename... Parts>
+QByteArray encodeMessage(quint32 magic, const Parts &...parts)
 {
     QByteArray body;
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << messageMagic << addresses;
-    QByteArray message;
-    QDataStream framed(&message, QIODevice::WriteOnly);
-    framed << quint32(body.size());
-    return message + body;
+    out << magic;
+    (out << ... << parts);
+    return framed(body);
 }
 
-// The addresses a message holds, or nothing when it is not one of ours.
-std::optional<QStringList> decodeMessage(const QByteArray &body)
+// The list is read a string at a time: a count taken on trust would have the whole list reserved
+// first, however many the message claims. Each string takes at least four bytes.
+bool readList(QDataStream &in, qint64 size, QStringList &list)
+{
+    quint32 count = 0;
+    in >> count;
+    constexpr qint64 smallestString = sizeof(quint32);
+    if (in.status() != QDataStream::Ok || qint64(count) > (size - in.device()->pos()) / smallestString) {
+        return false;
+    }
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString text;
+        in >> text;
+        list << text;
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+struct Message
+{
+    quint32 magic = 0;
+    // Only a command has a name; its list is the arguments, a hand-over's the addresses.
+    QString command;
+    QStringList list;
+};
+
+// What a message holds, or nothing when it is not one of ours.
+std::optional<Message> decodeMessage(const QByteArray &body)
+{
+    QDataStream in(body);
+    in.setVersion(QDataStream::Qt_6_0);
+    Message message;
+    in >> message.magic;
+    if (message.magic == commandMagic) {
+        in >> message.command;
+    }
+    if (in.status() != QDataStream::Ok || (message.magic != messageMagic && message.magic != commandMagic)
+        || !readList(in, body.size(), message.list) || !in.atEnd()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+// The failures and notes of a command's answer, or nothing when it is not one.
+std::optional<std::pair<QStringList, QStringList>> decodeAnswer(const QByteArray &body)
 {
     QDataStream in(body);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
-    quint32 count = 0;
-    in >> magic >> count;
-    // The list is read an address at a time: a count taken on trust would have the whole list
-    // reserved first, however many the message claims. Each address takes at least four bytes.
-    constexpr qint64 smallestAddress = sizeof(quint32);
-    if (in.status() != QDataStream::Ok || magic != messageMagic
-        || qint64(count) > (body.size() - in.device()->pos()) / smallestAddress) {
+    in >> magic;
+    std::pair<QStringList, QStringList> answer;
+    if (in.status() != QDataStream::Ok || magic != answerMagic || !readList(in, body.size(), answer.first)
+        || !readList(in, body.size(), answer.second) || !in.atEnd()) {
         return std::nullopt;
     }
-    QStringList addresses;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QString address;
-        in >> address;
-        addresses << address;
-    }
-    if (in.status() != QDataStream::Ok || !in.atEnd()) {
+    return answer;
+}
+
+// The length of the framed message at the start of the bytes, when they hold all of it.
+std::optional<quint32> wholeMessage(const QByteArray &bytes)
+{
+    if (bytes.size() < qsizetype(sizeof(quint32))) {
         return std::nullopt;
     }
-    return addresses;
+    QDataStream header(bytes);
+    quint32 length = 0;
+    header >> length;
+    if (length > RunningInstance::largestMessage || bytes.size() < qsizetype(sizeof(quint32) + length)) {
+        return std::nullopt;
+    }
+    return length;
 }
 
 } // namespace
@@ -120,7 +181,7 @@ bool RunningInstance::handOver(const QStringList &addresses)
     if (!socket.waitForConnected(connectWait) || !peerIsThisUser(socket)) {
         return false;
     }
-    socket.write(encodeMessage(addresses));
+    socket.write(encodeMessage(messageMagic, addresses));
     if (!socket.waitForBytesWritten(answerWait)) {
         return false;
     }
@@ -130,6 +191,46 @@ bool RunningInstance::handOver(const QStringList &addresses)
         answer += socket.readAll();
     }
     return answer == taken;
+}
+
+RunningInstance::Answer RunningInstance::ask(const QString &command, const QStringList &arguments, int wait)
+{
+    Answer answer;
+    if (m_socketPath.isEmpty()) {
+        return answer;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(connectWait) || !peerIsThisUser(socket)) {
+        return answer;
+    }
+    answer.status = Answer::Status::Unanswered;
+    socket.write(encodeMessage(commandMagic, command, arguments));
+    // The event loop runs while the answer is awaited: the running program may be this very process.
+    QEventLoop loop;
+    QByteArray received;
+    const auto take = [&] {
+        received += socket.readAll();
+        const std::optional<quint32> length = wholeMessage(received);
+        if (length) {
+            if (const auto decoded = decodeAnswer(received.mid(sizeof(quint32), *length))) {
+                answer = {Answer::Status::Answered, decoded->first, decoded->second};
+            }
+            loop.quit();
+        } else if (received.size() > qsizetype(sizeof(quint32)) + largestMessage) {
+            loop.quit();
+        }
+    };
+    connect(&socket, &QLocalSocket::readyRead, &loop, take);
+    connect(&socket, &QLocalSocket::disconnected, &loop, [&] {
+        take();
+        loop.quit();
+    });
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    if (socket.state() == QLocalSocket::ConnectedState) {
+        loop.exec();
+    }
+    return answer;
 }
 
 bool RunningInstance::listen()
@@ -165,7 +266,10 @@ bool RunningInstance::listen()
             ++m_connections;
             connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
-            QTimer::singleShot(messageWait, socket, [socket] { socket->abort(); });
+            auto *limit = new QTimer(socket);
+            limit->setSingleShot(true);
+            connect(limit, &QTimer::timeout, socket, &QLocalSocket::abort);
+            limit->start(messageWait);
         }
     });
     return true;
@@ -187,9 +291,41 @@ void RunningInstance::receive(QLocalSocket *socket)
         return;
     }
     socket->read(sizeof(quint32));
-    const std::optional<QStringList> addresses = decodeMessage(socket->read(length));
-    if (!addresses) {
+    const std::optional<Message> message = decodeMessage(socket->read(length));
+    if (!message) {
         socket->abort();
+        return;
+    }
+    // One message for each connection: whatever follows it is not read.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (message->magic == commandMagic) {
+        if (auto *limit = socket->findChild<QTimer *>()) {
+            limit->start(commandWait);
+        }
+        // Whoever takes the command answers once; when nobody does, the other program hears so at once.
+        struct Pending
+        {
+            QPointer<QLocalSocket> socket;
+            bool answered = false;
+            ~Pending()
+            {
+                if (!answered && socket) {
+                    socket->disconnectFromServer();
+                }
+            }
+        };
+        auto pending = std::make_shared<Pending>();
+        pending->socket = socket;
+        emit commandArrived(message->command, message->list,
+                            [pending](const QStringList &failures, const QStringList &notes) {
+                                if (pending->answered || !pending->socket) {
+                                    return;
+                                }
+                                pending->answered = true;
+                                pending->socket->write(encodeMessage(answerMagic, failures, notes));
+                                pending->socket->flush();
+                                pending->socket->disconnectFromServer();
+                            });
         return;
     }
     // Answered first: the other start must not give up and open the pages itself while the
@@ -197,7 +333,7 @@ void RunningInstance::receive(QLocalSocket *socket)
     socket->write(taken);
     socket->flush();
     socket->disconnectFromServer();
-    emit addressesArrived(*addresses);
+    emit addressesArrived(message->list);
 }
 
 } // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/browserdata.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -21,6 +24,11 @@ public:
     ~WebEngine() override;
 
     virtual WebView *createView(QWidget *parent) = 0;
+
+    // Clears what the profile keeps of these kinds (cookies and site data, the cache, visited links)
+    // and then tells how it went, perhaps later; the kinds it keeps nothing of are no work. Not called
+    // when the engine went first.
+    virtual void clearData(DataKinds kinds, std::function<void(const ClearReport &)> done) = 0;
 
 signals:
     // A page offers a file. The handler accepts it with a path, or cancels it, before returning.

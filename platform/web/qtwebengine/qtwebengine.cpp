@@ -5,6 +5,10 @@
 #include "platform/web/qtwebengine/scenegraphchoice.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -12,11 +16,69 @@
 
 namespace platform {
 
+namespace {
+
+// What is cleared before the profile opens, because the engine has it open and cannot clear it itself: site
+// storage (no way in this version) and the HTTP cache (clearing it while pages load left the next load
+// hanging). A mark file in the data folder for each stands for a clearing asked for.
+struct ClearedAtStart
+{
+    const char *mark;
+    bool inCache;
+    QStringList paths;
+};
+
+QList<ClearedAtStart> clearedAtStart(DataKinds kinds)
+{
+    QList<ClearedAtStart> result;
+    if (kinds & DataKind::SiteData) {
+        QStringList storage;
+        for (const QString &name : BrowserData::qtWebEngineSiteStorage()) {
+            storage << BrowserData::qtWebEngineProfile + u'/' + name;
+        }
+        result.append({"clear-site-storage", false, storage});
+    }
+    if (kinds & DataKind::Cache) {
+        result.append({"clear-cache", true, {BrowserData::qtWebEngineProfile}});
+    }
+    return result;
+}
+
+QString markPath(const ClearedAtStart &clearing)
+{
+    return BrowserData::dataFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(clearing.mark);
+}
+
+QWebEngineProfile *openProfile(QObject *parent)
+{
+    const QString data = BrowserData::dataFolder();
+    for (const ClearedAtStart &clearing : clearedAtStart(DataKind::SiteData | DataKind::Cache)) {
+        const QString mark = markPath(clearing);
+        if (!QFileInfo::exists(mark)) {
+            continue;
+        }
+        const QStringList failed
+            = BrowserData::removeInside(clearing.inCache ? BrowserData::cacheFolder() : data, clearing.paths);
+        if (failed.isEmpty()) {
+            QFile::remove(mark);
+        } else {
+            qWarning("浏览数据没有全部清除：%s", qPrintable(failed.join(QStringLiteral("，"))));
+        }
+    }
+    auto *profile = new QWebEngineProfile(QStringLiteral("Default"), parent);
+    // Where the engine would put them for the browser anyway; named here so the settings panel and the
+    // tests find the same folders.
+    profile->setPersistentStoragePath(data + u'/' + BrowserData::qtWebEngineProfile);
+    profile->setCachePath(BrowserData::cacheFolder() + u'/' + BrowserData::qtWebEngineProfile);
+    return profile;
+}
+
+} // namespace
+
 QtWebEngine::QtWebEngine(WebEngines::Profile profile, QObject *parent)
     : WebEngine(parent)
     // A profile without a storage name keeps everything in memory.
-    , m_profile(profile == WebEngines::Profile::offTheRecord ? new QWebEngineProfile(this)
-                                                             : new QWebEngineProfile(QStringLiteral("Default"), this))
+    , m_profile(profile == WebEngines::Profile::offTheRecord ? new QWebEngineProfile(this) : openProfile(this))
 {
     QWebEngineSettings *settings = m_profile->settings();
     // A bookmark is a local page whose refresh line must reach the web address it saved...
@@ -48,6 +110,31 @@ QtWebEngine::~QtWebEngine() = default;
 WebView *QtWebEngine::createView(QWidget *parent)
 {
     return new QtWebEngineView(m_profile, parent);
+}
+
+void QtWebEngine::clearData(DataKinds kinds, std::function<void(const ClearReport &)> done)
+{
+    ClearReport report;
+    if (kinds & DataKind::History) {
+        m_profile->clearAllVisitedLinks();
+    }
+    if (kinds & DataKind::SiteData) {
+        m_profile->cookieStore()->deleteAllCookies();
+    }
+    for (const ClearedAtStart &clearing : clearedAtStart(kinds)) {
+        QFile mark(markPath(clearing));
+        if (!QDir().mkpath(QFileInfo(mark).absolutePath()) || !mark.open(QIODevice::WriteOnly)) {
+            report.failures << QStringLiteral("没有清除：%1").arg(mark.errorString());
+            return done(report);
+        }
+    }
+    if (kinds & DataKind::SiteData) {
+        report.notes << QStringLiteral("网页保存的其他网站数据（如本地存储）将在下次启动浏览器时清除。");
+    }
+    if (kinds & DataKind::Cache) {
+        report.notes << QStringLiteral("缓存的图片和文件将在下次启动浏览器时清除。");
+    }
+    done(report);
 }
 
 void QtWebEngine::prepareApplication()

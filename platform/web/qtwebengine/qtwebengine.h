@@ -15,6 +15,7 @@ public:
     ~QtWebEngine() override;
 
     WebView *createView(QWidget *parent) override;
+    void clearData(DataKinds kinds, std::function<void(const ClearReport &)> done) override;
 
     QWebEngineProfile *profile() const { return m_profile; }
 

@@ -8,11 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
+#include <QPointer>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 // Last: its X headers define names that Qt's headers use.
@@ -22,12 +23,18 @@ namespace platform {
 
 namespace {
 
-QByteArray dataFolder(QStandardPaths::StandardLocation location)
+QByteArray profileFolder(const QString &base)
 {
-    const QString folder = QStandardPaths::writableLocation(location) + QStringLiteral("/webkit");
+    const QString folder = base + u'/' + BrowserData::webKitFolder;
     QDir().mkpath(folder);
     return QFile::encodeName(folder);
 }
+
+struct PendingClear
+{
+    QPointer<WebKitEngine> engine;
+    std::function<void(const ClearReport &)> done;
+};
 
 } // namespace
 
@@ -37,8 +44,8 @@ WebKitEngine::WebKitEngine(WebEngines::Profile profile, QObject *parent)
     if (profile == WebEngines::Profile::offTheRecord) {
         m_context = webkit_web_context_new_ephemeral();
     } else {
-        const QByteArray data = dataFolder(QStandardPaths::AppDataLocation);
-        const QByteArray cache = dataFolder(QStandardPaths::CacheLocation);
+        const QByteArray data = profileFolder(BrowserData::dataFolder());
+        const QByteArray cache = profileFolder(BrowserData::cacheFolder());
         WebKitWebsiteDataManager *manager = webkit_website_data_manager_new(
             "base-data-directory", data.constData(), "base-cache-directory", cache.constData(), nullptr);
         m_context = webkit_web_context_new_with_website_data_manager(manager);
@@ -89,6 +96,42 @@ WebKitEngine::~WebKitEngine()
 WebView *WebKitEngine::createView(QWidget *parent)
 {
     return new WebKitView(*this, parent);
+}
+
+void WebKitEngine::clearData(DataKinds kinds, std::function<void(const ClearReport &)> done)
+{
+    unsigned types = 0;
+    if (kinds & DataKind::SiteData) {
+        types |= WEBKIT_WEBSITE_DATA_COOKIES | WEBKIT_WEBSITE_DATA_LOCAL_STORAGE | WEBKIT_WEBSITE_DATA_SESSION_STORAGE
+            | WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES | WEBKIT_WEBSITE_DATA_WEBSQL_DATABASES
+            | WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE | WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS
+            | WEBKIT_WEBSITE_DATA_DOM_CACHE | WEBKIT_WEBSITE_DATA_PLUGIN_DATA | WEBKIT_WEBSITE_DATA_DEVICE_ID_HASH_SALT
+            | WEBKIT_WEBSITE_DATA_ITP;
+    }
+    if (kinds & DataKind::Cache) {
+        types |= WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE;
+    }
+    // The engine keeps the visited links of this run only, in memory: nothing of the history lasts.
+    if (types == 0) {
+        done({});
+        return;
+    }
+    webkit_website_data_manager_clear(
+        webkit_web_context_get_website_data_manager(m_context), WebKitWebsiteDataTypes(types), 0, nullptr,
+        +[](GObject *manager, GAsyncResult *result, gpointer data) {
+            const std::unique_ptr<PendingClear> pending(static_cast<PendingClear *>(data));
+            GError *error = nullptr;
+            ClearReport report;
+            if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error)) {
+                report.failures
+                    << QStringLiteral("网页引擎没有清除网站数据：%1").arg(QString::fromUtf8(error->message));
+                g_error_free(error);
+            }
+            if (pending->engine) {
+                pending->done(report);
+            }
+        },
+        new PendingClear{this, std::move(done)});
 }
 
 void WebKitEngine::prepareApplication()

@@ -19,6 +19,7 @@ public:
     ~WebKitEngine() override;
 
     WebView *createView(QWidget *parent) override;
+    void clearData(DataKinds kinds, std::function<void(const ClearReport &)> done) override;
 
     WebKitWebContext *context() const { return m_context; }
     WebKitSettings *settings() const { return m_settings; }
