@@ -311,6 +311,10 @@ def main():
                       Program("Quorincom", [browser], True, {"LUNVALE_ENGINE": "chromium"}),
                       [Program("floor, OpenGL", [floor], False),
                        Program("floor, software", [floor, "--software"], False)])]
+    # LUNVALE_BENCH_ENGINES=webkit (or chromium) measures one engine only.
+    chosen = os.environ.get("LUNVALE_BENCH_ENGINES")
+    if chosen:
+        engines = [engine for engine in engines if engine.name in chosen.split(",")]
     try:
         run = 0
         for round_number in range(runs + 1):
