@@ -339,7 +339,9 @@ void Browser::clearBrowsingData(platform::DataKinds kinds, std::function<void(co
     platform::ClearReport report;
     if (kinds & DataKind::History) {
         if (!history().clear()) {
-            report.failures << QStringLiteral("浏览历史记录没有清除：%1").arg(history().error());
+            // The database's own reason is in English: it goes to the log, the user gets ours.
+            qWarning("浏览历史记录没有清除：%s", qPrintable(history().error()));
+            report.failures << QStringLiteral("浏览历史记录没有清除：历史记录数据库无法写入。");
         }
         if (m_historyWindow) {
             m_historyWindow->refill();

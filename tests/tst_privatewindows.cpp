@@ -6,6 +6,7 @@
 #include "support/browserwindows.h"
 #include "support/enginepage.h"
 #include "support/localserver.h"
+#include "support/pagewaits.h"
 #include "support/testmain.h"
 
 #include "browser/downloads/downloadswindow.h"
@@ -38,24 +39,6 @@ QByteArray fileContent(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool loadAndWait(platform::WebView *web, const QUrl &url)
-{
-    QSignalSpy complete(web, &platform::WebView::DownloadComplete);
-    web->Navigate(url.toString());
-    return complete.wait(20000);
-}
-
-// The page is drawn and takes input: the engine drops clicks that come before its first frame.
-bool readyForInput(Form1 *window)
-{
-    if (!QTest::qWaitForWindowExposed(window)) {
-        return false;
-    }
-    QSignalSpy painted(window->Web, &platform::WebView::TitleChange);
-    window->Web->runJavaScript("requestAnimationFrame(() => requestAnimationFrame(() => { document.title += '.'; }));");
-    return painted.wait(20000);
 }
 
 Form1 *otherWindowThan(const QList<Form1 *> &known)

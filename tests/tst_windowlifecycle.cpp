@@ -2,6 +2,7 @@
 #include "support/browserwindows.h"
 #include "support/enginepage.h"
 #include "support/localserver.h"
+#include "support/pagewaits.h"
 #include "support/restoreonexit.h"
 #include "support/testmain.h"
 
@@ -27,13 +28,6 @@ using browser::Form1;
 namespace WindowCount = browser::WindowCount;
 
 namespace {
-bool loadAndWait(platform::WebView *web, const QUrl &url)
-{
-    QSignalSpy complete(web, &platform::WebView::DownloadComplete);
-    web->Navigate(url.toString());
-    return complete.wait(20000);
-}
-
 // A real click of the user's at the page's top left corner, where the tests' pages put their link.
 void clickInPage(platform::WebView *web, Qt::MouseButton button = Qt::LeftButton)
 {
@@ -44,18 +38,6 @@ browser::Form1 *otherWindowThan(browser::Form1 *first)
 {
     const QList<browser::Form1 *> windows = openBrowserWindows();
     return windows.at(0) == first ? windows.at(1) : windows.at(0);
-}
-
-// The page is drawn and takes input: the engine drops clicks that come before its first frame.
-bool readyForInput(browser::Form1 *window)
-{
-    if (!QTest::qWaitForWindowExposed(window)) {
-        return false;
-    }
-    QSignalSpy painted(window->Web, &platform::WebView::TitleChange);
-    window->Web->runJavaScript(
-        "requestAnimationFrame(() => requestAnimationFrame(() => { document.title += ' drawn'; }));");
-    return painted.wait(20000);
 }
 
 // A link over the whole top left corner, so that a click there is certain to land on it.

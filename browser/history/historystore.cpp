@@ -33,6 +33,17 @@ QString likePattern(const QString &text)
     return u'%' + escaped + u'%';
 }
 
+// The condition a search puts on a visit or a page, and its values: the text anywhere in the title or
+// the address, taken literally.
+const QString titleOrAddressHolds = QStringLiteral("(title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\')");
+
+void bindTitleOrAddressHolds(QSqlQuery &query, const QString &text)
+{
+    const QString pattern = likePattern(text);
+    query.addBindValue(pattern);
+    query.addBindValue(pattern);
+}
+
 } // namespace
 
 // Lives on the store's thread: the database connection belongs to the thread that made it.
@@ -236,11 +247,9 @@ QList<HistoryStore::Visit> HistoryStore::visits(const QString &containing, int m
             query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
                                          "ORDER BY visited DESC, id DESC LIMIT ?"));
         } else {
-            query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits "
-                                         "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
-                                         "ORDER BY visited DESC, id DESC LIMIT ?"));
-            query.addBindValue(likePattern(containing));
-            query.addBindValue(likePattern(containing));
+            query.prepare(QStringLiteral("SELECT id, address, title, visited FROM visits WHERE ") + titleOrAddressHolds
+                          + QStringLiteral(" ORDER BY visited DESC, id DESC LIMIT ?"));
+            bindTitleOrAddressHolds(query, containing);
         }
         query.addBindValue(most);
         if (!query.exec()) {
@@ -272,12 +281,10 @@ QList<HistoryStore::Match> HistoryStore::frequentMatches(const QString &containi
         return found;
     }
     read([&](QSqlQuery &query) {
-        query.prepare(QStringLiteral("SELECT address, title, %1 AS score FROM pages "
-                                     "WHERE title LIKE ? ESCAPE '\\' OR address LIKE ? ESCAPE '\\' "
-                                     "ORDER BY score DESC LIMIT ?")
-                          .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch())));
-        query.addBindValue(likePattern(containing));
-        query.addBindValue(likePattern(containing));
+        query.prepare(
+            QStringLiteral("SELECT address, title, %1 AS score FROM pages WHERE %2 ORDER BY score DESC LIMIT ?")
+                .arg(scoreExpression(QDateTime::currentMSecsSinceEpoch()), titleOrAddressHolds));
+        bindTitleOrAddressHolds(query, containing);
         query.addBindValue(most);
         if (!query.exec()) {
             return false;

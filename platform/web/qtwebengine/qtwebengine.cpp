@@ -1,5 +1,6 @@
 #include "platform/web/qtwebengine/qtwebengine.h"
 
+#include "platform/fileerror.h"
 #include "platform/web/qtwebengine/qtwebenginedownload.h"
 #include "platform/web/qtwebengine/qtwebengineview.h"
 #include "platform/web/qtwebengine/scenegraphchoice.h"
@@ -13,6 +14,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -124,7 +127,9 @@ void QtWebEngine::clearData(DataKinds kinds, std::function<void(const ClearRepor
     for (const ClearedAtStart &clearing : clearedAtStart(kinds)) {
         QFile mark(markPath(clearing));
         if (!QDir().mkpath(QFileInfo(mark).absolutePath()) || !mark.open(QIODevice::WriteOnly)) {
-            report.failures << QStringLiteral("没有清除：%1").arg(mark.errorString());
+            // Qt's reason is in English; the system's error number is told in Chinese.
+            report.failures << QStringLiteral("没有清除：%1")
+                                   .arg(FileError::describe(QStringLiteral("写入"), mark.fileName(), errno));
             return done(report);
         }
     }
