@@ -21,6 +21,9 @@ function(lunvale_install_app_folder destination component)
     install(TARGETS Quorincom Vovu InternetOptions RUNTIME DESTINATION ${destination}
         COMPONENT ${component} ${ARGN})
     install(TARGETS zavskin LIBRARY DESTINATION ${destination} NAMELINK_SKIP COMPONENT ${component} ${ARGN})
+    # The layers the programs share with the engines, and each engine, loaded when chosen.
+    install(TARGETS lv_common lv_platform lv_web lv_engine_webkit lv_engine_chromium
+        LIBRARY DESTINATION ${destination} COMPONENT ${component} ${ARGN})
     # The browser binds its own copy of the skin library: a copy of the installed one, stripped or not.
     install(CODE "file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\" TYPE FILE
         RENAME Vovu.dll FILES \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:zavskin>\")"

@@ -136,6 +136,75 @@ private slots:
         QCOMPARE(browser->exitCode(), 0);
     }
 
+    // Each engine is a library of its own, loaded when chosen: the other engine's libraries are never
+    // mapped, and the page really is shown by the chosen one.
+    void pagesRunOnTheChosenEngineAlone()
+    {
+        const bool onWebKit = qgetenv("LUNVALE_ENGINE") != "chromium";
+        LocalServer server;
+        server.serve("/home.html", page("首页"));
+        ShippedApp app;
+        app.setHomePage(server.url("/home.html"));
+        QProcess *browser = app.start(QStringLiteral("Quorincom"));
+        QVERIFY(browserWindowAfterSplash(browser, "首页").id);
+
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(browser->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QCOMPARE(mapped.contains("/liblunvale-webkit.so"), onWebKit);
+        QCOMPARE(mapped.contains("/libwebkit2gtk-4.1.so"), onWebKit);
+        QCOMPARE(mapped.contains("/liblunvale-chromium.so"), !onWebKit);
+        QCOMPARE(mapped.contains("/libQt6WebEngineCore.so"), !onWebKit);
+        const QByteArray head = server.requestHeads.value(server.requests.indexOf("/home.html"));
+        QVERIFY2(head.contains("AppleWebKit/"), head.constData());
+        QCOMPARE(head.contains("Chrome/"), !onWebKit);
+    }
+
+    // Without the chosen engine's library (or a system library it needs) the browser runs on the other
+    // and says why; without both it ends at once and says why, before any window.
+    void aMissingEngineGivesWayToTheOther_data()
+    {
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("runs");
+        const bool onWebKit = qgetenv("LUNVALE_ENGINE") != "chromium";
+        QTest::newRow("the chosen engine")
+            << QStringList{onWebKit ? "liblunvale-webkit.so" : "liblunvale-chromium.so"}
+            << (onWebKit ? QStringLiteral("无法加载网页引擎 WebKit，改用 Chromium")
+                         : QStringLiteral("无法加载网页引擎 Chromium，改用 WebKit"))
+            << true;
+        QTest::newRow("both engines") << QStringList{"liblunvale-webkit.so", "liblunvale-chromium.so"}
+                                      << QStringLiteral("无法加载网页引擎") << false;
+    }
+
+    void aMissingEngineGivesWayToTheOther()
+    {
+        QFETCH(QStringList, removed);
+        QFETCH(QString, told);
+        QFETCH(bool, runs);
+        LocalServer server;
+        server.serve("/home.html", page("首页"));
+        ShippedApp app;
+        app.setHomePage(server.url("/home.html"));
+        for (const QString &name : removed) {
+            QVERIFY(QFile::remove(app.filePath(name)));
+        }
+        app.keepErrorOutput();
+        QProcess *browser = app.start(QStringLiteral("Quorincom"));
+        if (runs) {
+            QVERIFY(browserWindowAfterSplash(browser, "首页").id);
+            QString errors;
+            QTRY_VERIFY2((errors += QString::fromUtf8(browser->readAllStandardError())).contains(told), qPrintable(errors));
+        } else {
+            QVERIFY(browser->waitForFinished(slow));
+            QCOMPARE(browser->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(browser->exitCode(), 1);
+            const QString errors = QString::fromUtf8(browser->readAllStandardError());
+            QVERIFY2(errors.contains(told + " WebKit") && errors.contains(told + " Chromium"), qPrintable(errors));
+            QVERIFY(!server.requests.contains("/home.html"));
+        }
+    }
+
     void addressesFromOtherProgramsOpenInWindows()
     {
         LocalServer server;

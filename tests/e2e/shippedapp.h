@@ -24,6 +24,7 @@ public:
     // Started in the application folder, as a double-click there would, with these arguments;
     // with a limit on the size of the files it writes, in bytes, as `ulimit -f` sets.
     QProcess *start(const QString &program, const QStringList &arguments = {}, qint64 fileSizeLimit = -1);
+    void keepErrorOutput() { m_user.keepErrorOutput(); }
 
 private:
     QTemporaryDir m_app;

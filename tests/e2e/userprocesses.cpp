@@ -44,7 +44,7 @@ QProcess *UserProcesses::start(const QString &program, const QStringList &argume
     auto *process = new QProcess;
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(workingFolder);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(m_keepErrorOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     if (fileSizeLimit >= 0) {
         process->setChildProcessModifier([fileSizeLimit] {

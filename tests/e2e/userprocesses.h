@@ -25,8 +25,12 @@ public:
     // With a limit on the size of the files it writes, in bytes, as `ulimit -f` sets, unless negative.
     QProcess *start(const QString &program, const QStringList &arguments, const QString &workingFolder,
                     qint64 fileSizeLimit = -1);
+    // Programs started from now on keep their error output for the test to read, rather than
+    // passing it on to the test's own.
+    void keepErrorOutput() { m_keepErrorOutput = true; }
 
 private:
+    bool m_keepErrorOutput = false;
     QTemporaryDir m_user;
     QList<QProcess *> m_processes;
 };

@@ -29,8 +29,11 @@ IDS = {"browser": "example.lunvale.Quorincom", "skins": "example.lunvale.Vovu"}
 PROGRAMS = {"browser": "Quorincom", "skins": "Vovu.exe"}
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # What the application folder holds; the build's own application folder holds the same names.
-APP_FOLDER = {"Quorincom", "Vovu.exe", "InternetOptions", "libzavskin.so", "Vovu.dll", "Logo.jpg",
-              "start.html", "Vovu", "Vovu.zav", "收藏"}
+# Our shared libraries: the skin library, the layers the programs share with the engines, and each engine.
+LIBRARIES = ("libzavskin.so", "liblunvale-common.so", "liblunvale-platform.so", "liblunvale-web.so",
+             "liblunvale-webkit.so", "liblunvale-chromium.so")
+BINARIES = ("Quorincom", "Vovu.exe", "InternetOptions", "Vovu.dll") + LIBRARIES
+APP_FOLDER = set(BINARIES) | {"Logo.jpg", "start.html", "Vovu", "Vovu.zav", "收藏"}
 
 
 def skins_source(name=""):
@@ -220,10 +223,12 @@ class InstalledPrefix(unittest.TestCase):
         self.assertEqual(os.listdir(os.path.join(self.app, "收藏")), [])
         self.assertEqual(read_bytes(os.path.join(self.app, "Vovu.dll")),
                          read_bytes(os.path.join(self.app, "libzavskin.so")))
-        # The programs reach nothing of the build: no run path, every library from the system or beside them.
-        for binary in ("Quorincom", "Vovu.exe", "InternetOptions", "libzavskin.so", "Vovu.dll"):
+        # The programs reach nothing of the build: the only run path is their own folder, every library
+        # from the system or beside them.
+        for binary in BINARIES:
             path = os.path.join(self.app, binary)
-            self.assertNotRegex(run(["readelf", "-d", path]), r"\((RPATH|RUNPATH)\)", binary)
+            for run_path in re.findall(r"\((?:RPATH|RUNPATH)\).*\[(.*)\]", run(["readelf", "-d", path])):
+                self.assertEqual(run_path, "$ORIGIN", binary)
             libraries = run(["ldd", path])
             self.assertNotIn("not found", libraries, binary)
             self.assertNotIn(os.path.realpath(BUILD), libraries, binary)
@@ -435,7 +440,7 @@ class UserInstall(unittest.TestCase):
 
     def test_installs_stripped_programs_as_cmake_install_strip_lays_them_out(self):
         self.install()
-        for binary in ("Quorincom", "Vovu.exe", "InternetOptions", "libzavskin.so", "Vovu.dll"):
+        for binary in BINARIES:
             sections = re.findall(r"\]\s+(\S+)", run(["readelf", "-S", "-W", os.path.join(self.app, binary)]))
             self.assertEqual({".symtab", ".debug_info"} & set(sections), set(), binary)
         # The script lays out the files itself: the same, byte for byte, as cmake would.

@@ -1,0 +1,52 @@
+#include "platform/web/enginelibrary.h"
+
+#include "platform/web/enginebackend.h"
+
+#include <QDir>
+#include <QLibrary>
+
+namespace platform::EngineLibrary {
+
+namespace {
+
+struct LibraryName {
+    const char *file;
+    const char *entry;
+};
+
+LibraryName nameOf(BrowserSettings::PageEngine engine)
+{
+    if (engine == BrowserSettings::PageEngine::WebKit) {
+        return {LUNVALE_WEBKIT_LIBRARY, "lunvale_webkit_backend"};
+    }
+    return {LUNVALE_CHROMIUM_LIBRARY, "lunvale_chromium_backend"};
+}
+
+} // namespace
+
+EngineBackend *load(BrowserSettings::PageEngine engine, QString *error)
+{
+    static EngineBackend *loaded[2] = {};
+    EngineBackend *&backend = loaded[engine == BrowserSettings::PageEngine::WebKit ? 0 : 1];
+    if (backend) {
+        return backend;
+    }
+    const LibraryName name = nameOf(engine);
+    // Never unloaded: the engine's threads and its objects in GLib and Qt live as long as the program.
+    QLibrary library(QDir(folder()).filePath(QString::fromLatin1(name.file)));
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library.load()) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    using Entry = EngineBackend *(*)();
+    const auto entry = reinterpret_cast<Entry>(library.resolve(name.entry));
+    if (!entry) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    backend = entry();
+    return backend;
+}
+
+} // namespace platform::EngineLibrary
