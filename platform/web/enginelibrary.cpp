@@ -34,6 +34,7 @@ EngineBackend *load(BrowserSettings::PageEngine engine, QString *error)
     const LibraryName name = nameOf(engine);
     // Never unloaded: the engine's threads and its objects in GLib and Qt live as long as the program.
     QLibrary library(QDir(folder()).filePath(QString::fromLatin1(name.file)));
+    // Every symbol now: a library from another build fails here, with its reason, not at a later call.
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) {
         *error = library.errorString();
