@@ -189,9 +189,18 @@ def measure(program, run, home, tools):
         time.sleep(max(0.0, (started + 3600) / 1000 - time.time()))
         # The baseline for the further window, taken once the splash has gone.
         one = footprint(tools.footprint, process.pid)
-        x, y = largest_window(process.pid)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
-        clicked = tools.reports.wait(str(run), program.click_stamp, 20)
+        # A click is lost now and then, whichever program gets it (most often the first on a display
+        # that has just started); a later one is timed the same way.
+        for attempt in range(3):
+            x, y = largest_window(process.pid)
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+            try:
+                clicked = tools.reports.wait(str(run), program.click_stamp, 5 if attempt < 2 else 20)
+                break
+            except TimeoutError:
+                if attempt == 2:
+                    raise
+                subprocess.run(["xdotool", "mousemove", "--sync", "1", "1"], check=True)
         second = tools.reports.wait(str(run), "second", 60)
         program.areas.add(tools.reports.areas.get(str(run), "?"))
         time.sleep(2)
