@@ -168,11 +168,10 @@ private slots:
         QTest::addColumn<QString>("told");
         QTest::addColumn<bool>("runs");
         const bool onWebKit = qgetenv("LUNVALE_ENGINE") != "chromium";
-        QTest::newRow("the chosen engine")
-            << QStringList{onWebKit ? "liblunvale-webkit.so" : "liblunvale-chromium.so"}
-            << (onWebKit ? QStringLiteral("无法加载网页引擎 WebKit，改用 Chromium")
-                         : QStringLiteral("无法加载网页引擎 Chromium，改用 WebKit"))
-            << true;
+        QTest::newRow("the chosen engine") << QStringList{onWebKit ? "liblunvale-webkit.so" : "liblunvale-chromium.so"}
+                                           << (onWebKit ? QStringLiteral("无法加载网页引擎 WebKit，改用 Chromium")
+                                                        : QStringLiteral("无法加载网页引擎 Chromium，改用 WebKit"))
+                                           << true;
         QTest::newRow("both engines") << QStringList{"liblunvale-webkit.so", "liblunvale-chromium.so"}
                                       << QStringLiteral("无法加载网页引擎") << false;
     }
@@ -194,7 +193,8 @@ private slots:
         if (runs) {
             QVERIFY(browserWindowAfterSplash(browser, "首页").id);
             QString errors;
-            QTRY_VERIFY2((errors += QString::fromUtf8(browser->readAllStandardError())).contains(told), qPrintable(errors));
+            QTRY_VERIFY2((errors += QString::fromUtf8(browser->readAllStandardError())).contains(told),
+                         qPrintable(errors));
         } else {
             QVERIFY(browser->waitForFinished(slow));
             QCOMPARE(browser->exitStatus(), QProcess::NormalExit);

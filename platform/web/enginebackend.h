@@ -22,7 +22,7 @@ public:
 };
 
 // The back-end of an engine class with the static steps every engine has.
-template <typename Engine>
+template<typename Engine>
 class EngineBackendOf final : public EngineBackend
 {
 public:

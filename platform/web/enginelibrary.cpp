@@ -9,7 +9,8 @@ namespace platform::EngineLibrary {
 
 namespace {
 
-struct LibraryName {
+struct LibraryName
+{
     const char *file;
     const char *entry;
 };
