@@ -45,26 +45,46 @@ void tell(const QString &text)
     std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
-// The chosen engine, loaded at the first use. When its library cannot be loaded (a system library
-// of it missing, say) the browser runs on the other and says so; without either it cannot show a
-// page, and ends with the reasons before any window.
+struct Choice
+{
+    PageEngine wanted = PageEngine::WebKit;
+    // The chosen engine, or the other when the chosen one's library (or a system library it needs)
+    // cannot be loaded; no back-end when neither can.
+    PageEngine running = PageEngine::WebKit;
+    EngineBackend *backend = nullptr;
+    QString why;
+    QString whyOther;
+};
+
+Choice loadChosen()
+{
+    Choice choice;
+    choice.wanted = chosen();
+    choice.running = choice.wanted;
+    choice.backend = EngineLibrary::load(choice.wanted, &choice.why);
+    if (!choice.backend) {
+        choice.running = otherThan(choice.wanted);
+        choice.backend = EngineLibrary::load(choice.running, &choice.whyOther);
+    }
+    return choice;
+}
+
+// The engine the program runs on, loaded at the first use. It says why it runs on the other engine;
+// without either it cannot show a page, and ends with the reasons before any window.
 EngineBackend &backend()
 {
     static EngineBackend *const inUse = [] {
-        const PageEngine wanted = chosen();
-        QString why;
-        if (EngineBackend *loaded = EngineLibrary::load(wanted, &why)) {
-            return loaded;
+        const Choice choice = loadChosen();
+        const PageEngine other = otherThan(choice.wanted);
+        if (choice.backend && choice.running != choice.wanted) {
+            tell(QStringLiteral("无法加载网页引擎 %1，改用 %2：%3")
+                     .arg(nameOf(choice.wanted), nameOf(other), choice.why));
+        } else if (!choice.backend) {
+            tell(QStringLiteral("无法加载网页引擎 %1：%2").arg(nameOf(choice.wanted), choice.why));
+            tell(QStringLiteral("无法加载网页引擎 %1：%2").arg(nameOf(other), choice.whyOther));
+            std::exit(EXIT_FAILURE);
         }
-        const PageEngine other = otherThan(wanted);
-        QString whyOther;
-        if (EngineBackend *loaded = EngineLibrary::load(other, &whyOther)) {
-            tell(QStringLiteral("无法加载网页引擎 %1，改用 %2：%3").arg(nameOf(wanted), nameOf(other), why));
-            return loaded;
-        }
-        tell(QStringLiteral("无法加载网页引擎 %1：%2").arg(nameOf(wanted), why));
-        tell(QStringLiteral("无法加载网页引擎 %1：%2").arg(nameOf(other), whyOther));
-        std::exit(EXIT_FAILURE);
+        return choice.backend;
     }();
     return *inUse;
 }
@@ -89,23 +109,15 @@ std::unique_ptr<WebEngine> create(Profile profile)
 QString versions()
 {
     QString text;
-    bool loaded[2] = {};
     for (const PageEngine engine : {PageEngine::WebKit, PageEngine::Chromium}) {
         QString why;
-        if (EngineBackend *each = EngineLibrary::load(engine, &why)) {
-            text += each->version() + QLatin1Char('\n');
-            loaded[engine == PageEngine::WebKit ? 0 : 1] = true;
-        } else {
-            text += QStringLiteral("%1：无法加载（%2）\n").arg(nameOf(engine), why);
-        }
+        const EngineBackend *each = EngineLibrary::load(engine, &why);
+        text += (each ? each->version() : QStringLiteral("%1：无法加载（%2）").arg(nameOf(engine), why))
+            + QLatin1Char('\n');
     }
-    const auto isLoaded = [&loaded](PageEngine engine) { return loaded[engine == PageEngine::WebKit ? 0 : 1]; };
-    PageEngine inUse = chosen();
-    if (!isLoaded(inUse) && isLoaded(otherThan(inUse))) {
-        inUse = otherThan(inUse);
-    }
-    const QString inUseName = isLoaded(inUse) ? nameOf(inUse) : QStringLiteral("无");
-    return text + QStringLiteral("%1: %2\n").arg(QStringLiteral("使用中的网页引擎"), inUseName);
+    const Choice choice = loadChosen();
+    const QString inUse = choice.backend ? nameOf(choice.running) : QStringLiteral("无");
+    return text + QStringLiteral("使用中的网页引擎: %1\n").arg(inUse);
 }
 
 } // namespace WebEngines
