@@ -57,6 +57,20 @@ def install(prefix):
     run([CMAKE, "--install", BUILD, "--prefix", prefix])
 
 
+def end_process_group(process):
+    """Ends a program started in a session of its own and the engine processes it started, which would
+    otherwise go on writing into its folders for a moment after it."""
+    os.killpg(process.pid, signal.SIGKILL)
+    process.wait()
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            os.killpg(process.pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.1)
+
+
 def read_text(path):
     with open(path, encoding="utf-8") as file:
         return file.read()
@@ -275,7 +289,7 @@ class InstalledPrefix(unittest.TestCase):
                 for _ in range(2):
                     with open(errors, "wb") as output:
                         process = subprocess.Popen(command, cwd=entry["Path"], env=environment,
-                                                   stdout=subprocess.DEVNULL, stderr=output)
+                                                   start_new_session=True, stdout=subprocess.DEVNULL, stderr=output)
                     window = window_of(process)
                     # The private X server now and then turns a new client away while other test programs
                     # come and go; a second start tells that apart from a program that cannot start.
@@ -290,8 +304,7 @@ class InstalledPrefix(unittest.TestCase):
                     self.assertEqual(len(window_class), 2, window_class)
                     self.assertIn(entry.get("StartupWMClass"), window_class)
                 finally:
-                    process.send_signal(signal.SIGKILL)
-                    process.wait()
+                    end_process_group(process)
 
     def test_appstream_metadata_validates_and_names_the_desktop_entry(self):
         for name, id in IDS.items():
@@ -582,7 +595,7 @@ class PortableArchive(unittest.TestCase):
         for launcher in ("Quorincom.sh", "Vovu.sh"):
             with self.subTest(launcher), tempfile.TemporaryDirectory() as elsewhere:
                 process = subprocess.Popen([os.path.join(self.folder, launcher)], cwd=elsewhere,
-                                           env=fresh_environment(elsewhere),
+                                           env=fresh_environment(elsewhere), start_new_session=True,
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 try:
                     # The launcher becomes the program, so the program has the launcher's process id.
@@ -593,8 +606,7 @@ class PortableArchive(unittest.TestCase):
                     self.assertIsNotNone(window_of(process), "no window appeared")
                     self.assertIsNone(process.poll())
                 finally:
-                    process.send_signal(signal.SIGKILL)
-                    process.wait()
+                    end_process_group(process)
 
 
 class PortableLauncher(unittest.TestCase):
