@@ -35,6 +35,13 @@ QString browserTitle(const QString &pageTitle)
     return pageTitle + QStringLiteral(" - 爱Lunvale http://www.lunvale.example");
 }
 
+// The files a running program has mapped: its libraries among them.
+QByteArray mappedFiles(const QProcess *program)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program->processId()));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 const QString skinChangerCaption = QStringLiteral("Zav皮肤更换器  Velto工作室 velto.example");
 
 } // namespace
@@ -148,9 +155,7 @@ private slots:
         QProcess *browser = app.start(QStringLiteral("Quorincom"));
         QVERIFY(browserWindowAfterSplash(browser, "首页").id);
 
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(browser->processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
+        const QByteArray mapped = mappedFiles(browser);
         QCOMPARE(mapped.contains("/liblunvale-webkit.so"), onWebKit);
         QCOMPARE(mapped.contains("/libwebkit2gtk-4.1.so"), onWebKit);
         QCOMPARE(mapped.contains("/liblunvale-chromium.so"), !onWebKit);
@@ -167,13 +172,16 @@ private slots:
         QTest::addColumn<QStringList>("removed");
         QTest::addColumn<QString>("told");
         QTest::addColumn<bool>("runs");
+        // The missing engine's system library, which must not be loaded either.
+        QTest::addColumn<QString>("unmapped");
         const bool onWebKit = qgetenv("LUNVALE_ENGINE") != "chromium";
-        QTest::newRow("the chosen engine") << QStringList{onWebKit ? "liblunvale-webkit.so" : "liblunvale-chromium.so"}
-                                           << (onWebKit ? QStringLiteral("无法加载网页引擎 WebKit，改用 Chromium")
-                                                        : QStringLiteral("无法加载网页引擎 Chromium，改用 WebKit"))
-                                           << true;
+        QTest::newRow("the chosen engine")
+            << QStringList{onWebKit ? "liblunvale-webkit.so" : "liblunvale-chromium.so"}
+            << (onWebKit ? QStringLiteral("无法加载网页引擎 WebKit，改用 Chromium")
+                         : QStringLiteral("无法加载网页引擎 Chromium，改用 WebKit"))
+            << true << (onWebKit ? QStringLiteral("/libwebkit2gtk-4.1.so") : QStringLiteral("/libQt6WebEngineCore.so"));
         QTest::newRow("both engines") << QStringList{"liblunvale-webkit.so", "liblunvale-chromium.so"}
-                                      << QStringLiteral("无法加载网页引擎") << false;
+                                      << QStringLiteral("无法加载网页引擎") << false << QString();
     }
 
     void aMissingEngineGivesWayToTheOther()
@@ -181,6 +189,7 @@ private slots:
         QFETCH(QStringList, removed);
         QFETCH(QString, told);
         QFETCH(bool, runs);
+        QFETCH(QString, unmapped);
         LocalServer server;
         server.serve("/home.html", page("首页"));
         ShippedApp app;
@@ -195,6 +204,7 @@ private slots:
             QString errors;
             QTRY_VERIFY2((errors += QString::fromUtf8(browser->readAllStandardError())).contains(told),
                          qPrintable(errors));
+            QVERIFY(!mappedFiles(browser).contains(unmapped.toUtf8()));
         } else {
             QVERIFY(browser->waitForFinished(slow));
             QCOMPARE(browser->exitStatus(), QProcess::NormalExit);

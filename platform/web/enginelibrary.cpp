@@ -3,6 +3,7 @@
 #include "platform/web/enginebackend.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace platform::EngineLibrary {
@@ -13,14 +14,16 @@ struct LibraryName
 {
     const char *file;
     const char *entry;
+    // The engine's own system library, where loading it first makes a difference.
+    const char *systemLibrary;
 };
 
 LibraryName nameOf(BrowserSettings::PageEngine engine)
 {
     if (engine == BrowserSettings::PageEngine::WebKit) {
-        return {LUNVALE_WEBKIT_LIBRARY, "lunvale_webkit_backend"};
+        return {LUNVALE_WEBKIT_LIBRARY, "lunvale_webkit_backend", LUNVALE_WEBKIT_SYSTEM_LIBRARY};
     }
-    return {LUNVALE_CHROMIUM_LIBRARY, "lunvale_chromium_backend"};
+    return {LUNVALE_CHROMIUM_LIBRARY, "lunvale_chromium_backend", nullptr};
 }
 
 } // namespace
@@ -34,7 +37,12 @@ EngineBackend *load(BrowserSettings::PageEngine engine, QString *error)
     }
     const LibraryName name = nameOf(engine);
     // Never unloaded: the engine's threads and its objects in GLib and Qt live as long as the program.
-    QLibrary library(QDir(folder()).filePath(QString::fromLatin1(name.file)));
+    const QString file = QDir(folder()).filePath(QString::fromLatin1(name.file));
+    // Only for an engine that is here: a missing one must not leave the system's engine mapped.
+    if (QFileInfo::exists(file)) {
+        loadSystemEngine(name.systemLibrary);
+    }
+    QLibrary library(file);
     // Every symbol now: a library from another build fails here, with its reason, not at a later call.
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) {

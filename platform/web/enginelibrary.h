@@ -15,6 +15,10 @@ namespace EngineLibrary {
 // needs, cannot be loaded.
 EngineBackend *load(BrowserSettings::PageEngine engine, QString *error);
 
+// Loads the system library an engine's library is built on, ahead of it, in the way that starts it
+// soonest on this system; nothing when that is not possible (the engine's library then reports it).
+void loadSystemEngine(const char *library);
+
 // The folder that holds our libraries: the application folder. Each system finds it its own way.
 QString folder();
 
