@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <utility>
+
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace platform {
 
@@ -24,6 +27,11 @@ public:
     WebKitWebContext *context() const { return m_context; }
     WebKitSettings *settings() const { return m_settings; }
 
+    // The page whose script is opening a window, while the window is made: the first view made then
+    // is made for that page's window at once, rather than made plain and replaced.
+    void setOpenerOfNextView(WebKitWebView *opener) { m_openerOfNextView = opener; }
+    WebKitWebView *takeOpenerOfNextView() { return std::exchange(m_openerOfNextView, nullptr); }
+
     // Before the application object is made, and after it, before any window.
     static void prepareApplication();
     static void prepareWindows();
@@ -33,6 +41,7 @@ public:
 private:
     WebKitWebContext *m_context = nullptr;
     WebKitSettings *m_settings = nullptr;
+    WebKitWebView *m_openerOfNextView = nullptr;
 };
 
 } // namespace platform

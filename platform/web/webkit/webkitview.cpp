@@ -164,6 +164,8 @@ struct WebKitView::Private
     WebKitEngine &engine;
     GtkWidget *plug = nullptr;
     WebKitWebView *web = nullptr;
+    // The page this view's page was made for, until that page's window asks for it.
+    WebKitWebView *openerOfView = nullptr;
     QWindow *plugWindow = nullptr;
     QWidget *container = nullptr;
 
@@ -218,8 +220,12 @@ WebKitView::WebKitView(WebKitEngine &engine, QWidget *parent)
             return TRUE;
         }),
         this);
-    auto *web = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "settings", engine.settings(), nullptr));
+    // A window a page opens gets the view for that page now; any other window a view of its own.
+    d->openerOfView = engine.takeOpenerOfNextView();
+    auto *web = WEBKIT_WEB_VIEW(d->openerOfView ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", d->openerOfView,
+                                                               "settings", engine.settings(), nullptr)
+                                                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
+                                                               "settings", engine.settings(), nullptr));
     attach(web);
     gtk_widget_realize(d->plug);
 
@@ -274,6 +280,9 @@ void WebKitView::attach(WebKitWebView *web)
 
 GtkWidget *WebKitView::viewForOpener(WebKitWebView *opener)
 {
+    if (std::exchange(d->openerOfView, nullptr) == opener) {
+        return GTK_WIDGET(d->web);
+    }
     auto *web = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", d->engine.settings(), nullptr));
     attach(web);
@@ -409,7 +418,10 @@ void WebKitView::connectView(WebKitWebView *web)
                          auto *view = static_cast<WebKitView *>(self);
                          WebView *target = nullptr;
                          bool cancel = false;
+                         WebKitEngine &engine = view->d->engine;
+                         engine.setOpenerOfNextView(web);
                          emit view->NewWindow2(&target, &cancel);
+                         engine.setOpenerOfNextView(nullptr);
                          auto *opened = qobject_cast<WebKitView *>(target);
                          return cancel || !opened ? nullptr : opened->viewForOpener(web);
                      }),
