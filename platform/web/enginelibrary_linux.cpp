@@ -1,6 +1,5 @@
 #include "platform/web/enginelibrary.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -29,7 +28,7 @@ bool librariesPreloaded()
     if (const char *preload = std::getenv("LD_PRELOAD"); preload && *preload) {
         return true;
     }
-    return QFileInfo("/etc/ld.so.preload").size() > 0;
+    return QFileInfo(QStringLiteral("/etc/ld.so.preload")).size() > 0;
 }
 
 } // namespace
