@@ -152,6 +152,16 @@ GtkPrinter *filePrinter()
     return found;
 }
 
+// A page view with the engine's settings: one for a window a page opens shares that page's context
+// and may be written into by it; any other one starts in the engine's context.
+WebKitWebView *newPageView(WebKitEngine &engine, WebKitWebView *opener)
+{
+    return WEBKIT_WEB_VIEW(
+        opener ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", engine.settings(), nullptr)
+               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "settings", engine.settings(),
+                              nullptr));
+}
+
 } // namespace
 
 struct WebKitView::Private
@@ -222,11 +232,7 @@ WebKitView::WebKitView(WebKitEngine &engine, QWidget *parent)
         this);
     // A window a page opens gets the view for that page now; any other window a view of its own.
     d->openerOfView = engine.takeOpenerOfNextView();
-    auto *web = WEBKIT_WEB_VIEW(d->openerOfView ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", d->openerOfView,
-                                                               "settings", engine.settings(), nullptr)
-                                                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(),
-                                                               "settings", engine.settings(), nullptr));
-    attach(web);
+    attach(newPageView(engine, d->openerOfView));
     gtk_widget_realize(d->plug);
 
     d->plugWindow = QWindow::fromWinId(WId(gtk_plug_get_id(GTK_PLUG(d->plug))));
@@ -283,10 +289,8 @@ GtkWidget *WebKitView::viewForOpener(WebKitWebView *opener)
     if (std::exchange(d->openerOfView, nullptr) == opener) {
         return GTK_WIDGET(d->web);
     }
-    auto *web = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", d->engine.settings(), nullptr));
-    attach(web);
-    return GTK_WIDGET(web);
+    attach(newPageView(d->engine, opener));
+    return GTK_WIDGET(d->web);
 }
 
 void WebKitView::openInNewWindow(const QUrl &address)
