@@ -1,14 +1,19 @@
 #include "support/appfolderfixture.h"
+#include "support/localserver.h"
 #include "support/restoreonexit.h"
 #include "support/testmain.h"
 
 #include "browser/window/form1.h"
+#include "browser/window/pagezoom.h"
 #include "platform/progressbar.h"
 #include "platform/web/webview.h"
 
 #include <QCursor>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 
@@ -79,6 +84,36 @@ private slots:
         QCOMPARE(look(*light), darkLook);
 
         QVERIFY(app.boxes.isEmpty());
+    }
+
+    // A new skin repolishes every widget of every window. The address field's "不安全" and its zoom
+    // keep the field's own face through it, not the default face (with a second CJK font behind it).
+    void skinChangeKeepsTheFieldsBadgesInItsFace()
+    {
+        AppFolderFixture app;
+        const RestoreOnExit current = changeCurrentFolder(app.path());
+        QVERIFY(QFile::copy(QStringLiteral(ZAVSKIN_LIBRARY_FILE), app.filePath("Vovu.dll")));
+        useSkin(app, "清新蓝.zav");
+        LocalServer server;
+        server.serve("/plain", "<title>plain</title>");
+        auto window = std::make_unique<Form1>(app.browser);
+        QVERIFY(!look(*window).isNull());
+        window->Web->Navigate(server.url("/plain").toString());
+        auto *safety = window->URLtxt->findChild<QLabel *>("connectionBadge");
+        auto *zoom = window->URLtxt->findChild<QLabel *>("zoomBadge");
+        QVERIFY(safety && zoom);
+        QTRY_VERIFY_WITH_TIMEOUT(safety->isVisible(), 20000);
+        window->zoom()->zoomIn();
+        QTRY_VERIFY(zoom->isVisible());
+
+        useSkin(app, "夜空黑.zav");
+        auto next = std::make_unique<Form1>(app.browser);
+        QVERIFY(!look(*next).isNull());
+        const QString fieldFace = QFontInfo(window->URLtxt->font()).family();
+        for (QLabel *badge : {safety, zoom}) {
+            QCOMPARE(QFontInfo(badge->font()).family(), fieldFace);
+            QCOMPARE(badge->font().pointSizeF(), 9.0);
+        }
     }
 
     // A current skin whose rules would make every window 20000 pixels square is refused: windows

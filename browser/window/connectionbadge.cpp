@@ -1,6 +1,7 @@
 #include "browser/window/connectionbadge.h"
 
 #include "browser/page/certificateexceptions.h"
+#include "common/designfont.h"
 #include "platform/web/webview.h"
 
 #include <QEvent>
@@ -57,6 +58,8 @@ ConnectionBadge::ConnectionBadge(QLineEdit *field, platform::WebView *web, const
 {
     setObjectName(QStringLiteral("connectionBadge"));
     setAlignment(Qt::AlignCenter);
+    // The field's face, set here rather than in the rules (as the zoom badge's).
+    setFont(common::songtiFont(9));
     connect(web, &platform::WebView::DownloadBegin, this, &ConnectionBadge::follow);
     connect(web, &platform::WebView::DownloadComplete, this, &ConnectionBadge::follow);
     hide();
@@ -87,7 +90,7 @@ void ConnectionBadge::showSafety(Safety safety)
         break;
     case Safety::NotSecure:
         setText(QStringLiteral("不安全"));
-        setStyleSheet(QStringLiteral("color: #888; font-size: 9pt;"));
+        setStyleSheet(QStringLiteral("color: #888;"));
         setToolTip(QStringLiteral("与此网站的连接不安全，请勿在此输入密码或银行卡信息"));
         setAccessibleName(QStringLiteral("不安全"));
         break;

@@ -1,6 +1,7 @@
 #include "browser/window/pagezoom.h"
 
 #include "browser/page/sitezoom.h"
+#include "common/designfont.h"
 #include "common/failure.h"
 #include "common/messagebox.h"
 #include "platform/web/webview.h"
@@ -47,7 +48,10 @@ PageZoom::PageZoom(QLineEdit *field, platform::WebView *web, SiteZoom &sites)
 {
     setObjectName(QStringLiteral("zoomBadge"));
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("color: #555; font-size: 9pt;"));
+    // The face set here, not in the rules: a skin change repolishes the badge, and a size in its
+    // rules then brings the default face back instead of the field's.
+    setFont(common::songtiFont(9));
+    setStyleSheet(QStringLiteral("color: #555;"));
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("单击恢复为 100%（Ctrl+0）"));
     // The keyboard has Ctrl+0; the badge takes no place in the window's Tab order.
