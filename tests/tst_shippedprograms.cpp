@@ -63,6 +63,16 @@ class TestShippedPrograms : public QObject
         return found;
     }
 
+    // Every shown window's title, for a failure's message.
+    QString titlesOf(const QProcess *process) const
+    {
+        QStringList titles;
+        for (const XDisplay::Window &window : x.windowsOf(process->processId())) {
+            titles << window.title;
+        }
+        return QStringLiteral("windows: ") + titles.join(QStringLiteral(" | "));
+    }
+
     // The browser's window once its splash has gone, showing the page of this title; none (id 0)
     // when that does not come.
     XDisplay::Window browserWindowAfterSplash(const QProcess *browser, const QString &pageTitle) const
@@ -328,7 +338,8 @@ private slots:
         x.pressKey(windowsTitled(again, QStringLiteral("恢复窗口")).first(), QStringLiteral("Return"));
         QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(again, QStringLiteral("恢复窗口")).isEmpty(), slow);
         for (const char *title : {"a", "b", "c"}) {
-            QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(again, browserTitle(title)).size() == 1, slow);
+            QTRY_VERIFY2_WITH_TIMEOUT(windowsTitled(again, browserTitle(title)).size() == 1,
+                                      qPrintable(titlesOf(again)), slow);
         }
         QTRY_VERIFY_WITH_TIMEOUT(readAll(session).contains(server.url("/home.html").toEncoded()), slow);
 
