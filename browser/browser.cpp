@@ -187,7 +187,9 @@ Form1 *Browser::openWindow(WindowPrivacy privacy)
 
 Form1 *Browser::openWindow(const QString &address)
 {
-    Form1 *window = createWindow();
+    // Given its page, the window asks for that one only: a home page load replaced at once by
+    // another now and then left WebKit with neither.
+    Form1 *window = createWindow(FirstPage::askingPage);
     window->Web->Navigate(address);
     showWindow(window);
     return window;

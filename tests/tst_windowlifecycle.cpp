@@ -352,6 +352,39 @@ private slots:
         QCOMPARE(app.boxes.first().text, QString("一次最多打开 %1 个窗口，其余 5 个网址没有打开。").arg(most));
     }
 
+    // Windows opened on addresses (the command line, a hand-over, the windows left open last time)
+    // ask for those pages alone. A home page load replaced at once by another now and then left a
+    // new WebKit view with neither, a window that stayed blank: one in twenty or so, hence the rounds.
+    void windowsOpenedOnAddressesShowThem()
+    {
+        AppFolderFixture app;
+        LocalServer server;
+        server.serve("/home", "<html><head><title>home</title></head></html>");
+        QStringList addresses;
+        for (const QString name : {"a", "b", "c", "d"}) {
+            server.serve("/" + name, ("<html><head><title>" + name + "</title></head></html>").toUtf8());
+            addresses << server.url("/" + name).toString();
+        }
+        platform::BrowserSettings::setHomePage(server.url("/home").toString());
+        const auto titles = [] {
+            QStringList shown;
+            for (const Form1 *window : openBrowserWindows()) {
+                shown << window->Web->LocationName();
+            }
+            shown.sort();
+            return shown;
+        };
+
+        for (int round = 0; round < 10; ++round) {
+            app.browser.openWindows(addresses);
+            QTRY_COMPARE_WITH_TIMEOUT(titles(), QStringList({"a", "b", "c", "d"}), 20000);
+            for (Form1 *window : openBrowserWindows()) {
+                QVERIFY(window->close());
+            }
+        }
+        QVERIFY2(!server.requests.contains("/home"), qPrintable(server.requests.join(' ')));
+    }
+
     void homePageComesFromTheBrowserSettings()
     {
         AppFolderFixture app;
