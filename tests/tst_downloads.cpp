@@ -491,7 +491,13 @@ private slots:
         m_window->Web->runJavaScript(
             "requestAnimationFrame(() => requestAnimationFrame(() => { document.title = 'still red'; }));");
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("still red"), 20000);
-        QCOMPARE(screenColour(), QColor(255, 0, 0));
+        const QColor drawn = screenColour();
+        if (drawn != QColor(255, 0, 0)) {
+            // Seen once in a whole run on Qt WebEngine, never alone: say whether it lasted.
+            QTest::qWait(2000);
+            QFAIL(qPrintable(QStringLiteral("the page showed %1 behind the downloads window, %2 two seconds later")
+                                 .arg(drawn.name(), screenColour().name())));
+        }
     }
 
     void cancelledDownloadSaysSoAndLeavesNothing()
