@@ -188,7 +188,7 @@ Form1 *Browser::openWindow(WindowPrivacy privacy)
 Form1 *Browser::openWindow(const QString &address)
 {
     // Given its page, the window asks for that one only: a home page load replaced at once by
-    // another now and then left WebKit with neither.
+    // another now and then left a new view with neither.
     Form1 *window = createWindow(FirstPage::askingPage);
     window->Web->Navigate(address);
     showWindow(window);
