@@ -77,6 +77,11 @@ void clickInPage(platform::WebView *web, QPoint at, Qt::MouseButton button)
         QTest::mouseClick(input, button, {}, at);
         return;
     }
+    clickThroughX(web, at, button);
+}
+
+void clickThroughX(platform::WebView *web, QPoint at, Qt::MouseButton button)
+{
     web->window()->raise();
     web->window()->activateWindow();
     QTest::qWait(50);
@@ -84,8 +89,10 @@ void clickInPage(platform::WebView *web, QPoint at, Qt::MouseButton button)
     const QString number = button == Qt::RightButton ? QStringLiteral("3")
         : button == Qt::MiddleButton                 ? QStringLiteral("2")
                                                      : QStringLiteral("1");
+    // The pointer comes to rest before the click, as a person's does: Qt WebEngine finds the frame
+    // under it only once it has moved there.
     xdotool({QStringLiteral("mousemove"), QString::number(onScreen.x()), QString::number(onScreen.y()),
-             QStringLiteral("click"), number});
+             QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("click"), number});
 }
 
 void pressKeysInPage(platform::WebView *web, const QStringList &keys)

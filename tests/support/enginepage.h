@@ -23,6 +23,9 @@ QUrl requestedAddress(platform::WebView *web);
 int historyIndex(platform::WebView *web);
 // A real click of the user's into the page, at a place in the web view's own coordinates.
 void clickInPage(platform::WebView *web, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+// The same click through the X server on either engine: on Qt WebEngine, Qt's own events reach no
+// frame of another site.
+void clickThroughX(platform::WebView *web, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 // Real key presses of the user's into the page, which must have the keyboard; as xdotool names
 // them ("ctrl+l", "Tab", "a").
 void pressKeysInPage(platform::WebView *web, const QStringList &keys);

@@ -19,6 +19,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <utility>
@@ -44,7 +45,31 @@ public:
     // starts is the page's question whether to leave, which this engine asks as a confirm.
     void leaving() { m_leaving = true; }
 
+    // Shows a copy of what a page wrote into a window kept out of view. The copy is a picture of what
+    // was written, never a page of its own: nothing in it runs, and it belongs to no site, neither the
+    // page that wrote it nor the one around that page. It is made again only when what was written
+    // changed.
+    void showWrittenCopy(const QString &html)
+    {
+        if (std::exchange(m_writtenCopy, html) == html) {
+            return;
+        }
+        allowScripts(false);
+        // about:blank as its address, with no page behind it that it could take its site from.
+        setHtml(html, QUrl(QStringLiteral("about:blank")));
+    }
+
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        // Whatever the copy leads to (a link, a form, a typed address) is a page of its own again, and
+        // going back to the copy shows it as it was.
+        if (isMainFrame && !m_writtenCopy.isNull()) {
+            allowScripts(url.scheme() == u"data" || url == QUrl(QStringLiteral("about:blank")));
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
     void javaScriptAlert(const QUrl &origin, const QString &message) override
     {
         requestDialog(ScriptDialog::Kind::Alert, origin, message);
@@ -72,7 +97,7 @@ protected:
         bool cancel = false;
         emit m_owner->NewWindow2(&target, &cancel);
         auto *view = qobject_cast<QtWebEngineView *>(target);
-        return cancel || !view ? nullptr : view->pageForOpener(url());
+        return cancel || !view ? nullptr : view->pageForOpener();
     }
 
 private:
@@ -88,8 +113,19 @@ private:
         return dialog;
     }
 
+    void allowScripts(bool allowed)
+    {
+        if (allowed) {
+            settings()->resetAttribute(QWebEngineSettings::JavascriptEnabled);
+        } else {
+            settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        }
+    }
+
     QtWebEngineView *m_owner;
     bool m_leaving = false;
+    // What the last copy showed; null while the page never showed one.
+    QString m_writtenCopy;
 };
 
 CertificateError::Problem problemOf(QWebEngineCertificateError::Type type)
@@ -340,7 +376,7 @@ void QtWebEngineView::connectPage(QWebEnginePage *page)
     });
 }
 
-QWebEnginePage *QtWebEngineView::pageForOpener(const QUrl &openerAddress)
+QWebEnginePage *QtWebEngineView::pageForOpener()
 {
     // A window its opener writes into while it is still empty (window.open('') or 'about:blank', then
     // document.write or innerHTML) brings the whole program down once the engine draws it in a view.
@@ -352,12 +388,12 @@ QWebEnginePage *QtWebEngineView::pageForOpener(const QUrl &openerAddress)
             adopt(opened);
         }
     };
-    const auto showWhatWasWritten = [this, opened, openerAddress] {
+    const auto showWhatWasWritten = [this, opened] {
         const QUrl address = opened->url();
         if (d->page != opened && (address.isEmpty() || address.scheme() == u"about")) {
-            opened->toHtml([this, opened, openerAddress](const QString &html) {
+            opened->toHtml([this, opened](const QString &html) {
                 if (d->page != opened) {
-                    d->page->setHtml(html, openerAddress);
+                    d->page->showWrittenCopy(html);
                 }
             });
         }

@@ -34,7 +34,7 @@ public:
     QWebEnginePage *page() const;
 
     // The page a script's window.open gets for this view's window.
-    QWebEnginePage *pageForOpener(const QUrl &openerAddress);
+    QWebEnginePage *pageForOpener();
 
 protected:
     void load(const QUrl &address) override;
