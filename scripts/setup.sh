@@ -9,7 +9,7 @@ LUNVALE_PACKAGES=(cmake g++ make qt6-base-dev qt6-webengine-dev libgl-dev xvfb x
     fonts-noto-cjk libxkbcommon-x11-0 libxcb-cursor0 libxcb1-dev xdotool python3 qt6-translations-l10n openssl
     desktop-file-utils appstream libxml2-dev libsqlite3-dev libqt6sql6-sqlite dbus dbus-session-bus-common at-spi2-core python3-pyatspi
     pkg-config libwebkit2gtk-4.1-dev libgtk-3-dev bubblewrap xdg-dbus-proxy
-    ibus-gtk3 fcitx5-frontend-gtk3 ibus ibus-libpinyin)
+    ibus-gtk3 fcitx5-frontend-gtk3 ibus ibus-libpinyin openbox)
 
 lunvale_install_packages() {
     local missing=()

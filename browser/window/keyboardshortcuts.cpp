@@ -27,8 +27,8 @@ class WindowInputFilter : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress
-             && event->type() != QEvent::Wheel)
+        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease
+             && event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel)
             || !watched->isWidgetType()) {
             return false;
         }
@@ -136,10 +136,14 @@ void KeyboardShortcuts::toggleFullScreen()
 
 bool KeyboardShortcuts::answer(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
-            button == Qt::BackButton ? m_window->commands()->back() : m_window->commands()->forward();
+            // One step a click: the press is the window's, and the release goes to no page, which would
+            // take a second step of its own.
+            if (event->type() == QEvent::MouseButtonPress) {
+                button == Qt::BackButton ? m_window->commands()->back() : m_window->commands()->forward();
+            }
             return true;
         }
     }

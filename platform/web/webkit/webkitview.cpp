@@ -4,6 +4,7 @@
 #include "platform/web/webkit/keytranslation.h"
 #include "platform/web/webkit/pageaccessibility.h"
 #include "platform/web/webkit/pagecontextmenu.h"
+#include "platform/web/webkit/plugkeyboard.h"
 #include "platform/web/webkit/webkitengine.h"
 
 #include <QApplication>
@@ -13,9 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -244,6 +247,7 @@ WebKitView::WebKitView(WebKitEngine &engine, QWidget *parent)
     layout->addWidget(d->container);
     setFocusProxy(d->container);
     gtk_widget_show_all(d->plug);
+    PlugKeyboard::leaveKeysToTheEmbedder(d->plug);
     offerToScreenReaders(d->plug);
 }
 
@@ -491,16 +495,29 @@ void WebKitView::connectView(WebKitWebView *web)
                          return static_cast<WebKitView *>(self)->zoomWheel(event);
                      }),
                      this);
-    g_signal_connect(web, "button-press-event",
-                     G_CALLBACK(+[](GtkWidget *, GdkEventButton *, gpointer self) -> gboolean {
-                         // A click into the page gives it the keyboard, as far as the Qt window knows too.
-                         auto *view = static_cast<WebKitView *>(self);
-                         if (!view->d->container->hasFocus()) {
-                             view->d->container->setFocus(Qt::MouseFocusReason);
-                         }
-                         return FALSE;
-                     }),
-                     this);
+    g_signal_connect(
+        web, "button-press-event", G_CALLBACK(+[](GtkWidget *, GdkEventButton *event, gpointer self) -> gboolean {
+            auto *view = static_cast<WebKitView *>(self);
+            // The mouse's back and forward buttons are the window's, as over any other part of it.
+            constexpr guint backButton = 8;
+            constexpr guint forwardButton = 9;
+            if (event->button == backButton || event->button == forwardButton) {
+                if (event->type == GDK_BUTTON_PRESS) {
+                    const QPointF at(event->x, event->y);
+                    const Qt::MouseButton button = event->button == backButton ? Qt::BackButton : Qt::ForwardButton;
+                    QMouseEvent press(QEvent::MouseButtonPress, at, view->d->container->mapToGlobal(at), button, button,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(view->d->container, &press);
+                }
+                return TRUE;
+            }
+            // A click into the page gives it the keyboard, as far as the Qt window knows too.
+            if (!view->d->container->hasFocus()) {
+                view->d->container->setFocus(Qt::MouseFocusReason);
+            }
+            return FALSE;
+        }),
+        this);
     WebKitFindController *finder = webkit_web_view_get_find_controller(web);
     g_signal_connect(finder, "counted-matches", G_CALLBACK(+[](WebKitFindController *, guint count, gpointer self) {
                          auto *view = static_cast<WebKitView *>(self);
@@ -681,15 +698,17 @@ bool WebKitView::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->container && event->type() == QEvent::FocusIn) {
         // The keyboard follows Qt's focus into GTK's window and its web view.
         gtk_widget_grab_focus(GTK_WIDGET(d->web));
-        tellPlugItHasTheKeyboard(true);
+        PlugKeyboard::tellPlugItHasTheKeyboard(d->plug, true);
     } else if (watched == d->container && event->type() == QEvent::FocusOut) {
-        tellPlugItHasTheKeyboard(false);
+        PlugKeyboard::tellPlugItHasTheKeyboard(d->plug, false);
     } else if (watched == d->container && !d->passingKeyToQt) {
         // The X keyboard stays with the Qt window: its keys reach the page through the plug, as an embedder
         // hands them on, and the page sees them before the window's shortcuts.
         switch (event->type()) {
         case QEvent::ShortcutOverride:
-            if (canPassToPage(static_cast<QKeyEvent *>(event))) {
+            // The window's own keys are the window's before the page hears them, so that they work
+            // whatever the page's process is doing; the page has every other key first.
+            if (!isWindowShortcut(static_cast<QKeyEvent *>(event)) && canPassToPage(static_cast<QKeyEvent *>(event))) {
                 event->accept();
                 return true;
             }
@@ -705,6 +724,27 @@ bool WebKitView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return WebView::eventFilter(watched, event);
+}
+
+bool WebKitView::isWindowShortcut(const QKeyEvent *key) const
+{
+    const QKeyCombination typed = key->keyCombination();
+    // A sign that needs Shift, such as Ctrl and +, is also its shortcut without it, as Qt matches it.
+    const QKeyCombination unshifted(typed.keyboardModifiers() & ~Qt::ShiftModifier, typed.key());
+    const auto *shortcuts = window();
+    for (const QShortcut *shortcut : shortcuts->findChildren<QShortcut *>()) {
+        if (!shortcut->isEnabled()) {
+            continue;
+        }
+        for (const QKeySequence &keys : shortcut->keys()) {
+            if (keys.count() == 1
+                && (keys[0] == typed
+                    || (keys[0] == unshifted && !(typed.key() >= Qt::Key_A && typed.key() <= Qt::Key_Z)))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool WebKitView::canPassToPage(const QKeyEvent *key) const
@@ -745,38 +785,6 @@ bool WebKitView::passKeyToPage(const QKeyEvent *key)
     gtk_main_do_event(event);
     gdk_event_free(event);
     return true;
-}
-
-// The plug believes it has the keyboard only when its embedder says so, as a pointer over it or a click would:
-// without that the page neither shows a caret nor takes keys after Tab or a navigation from the address field.
-void WebKitView::tellPlugItHasTheKeyboard(bool has)
-{
-    GdkWindow *plugWindow = gtk_widget_get_window(d->plug);
-    if (!plugWindow) {
-        return;
-    }
-    Display *display = GDK_WINDOW_XDISPLAY(plugWindow);
-    const Window plug = GDK_WINDOW_XID(plugWindow);
-    enum : long { windowActivate = 1, windowDeactivate = 2, focusIn = 4, focusOut = 5, focusCurrent = 0 };
-    const auto send = [&](long message) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = plug;
-        event.xclient.message_type = XInternAtom(display, "_XEMBED", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = message;
-        event.xclient.data.l[2] = focusCurrent;
-        XSendEvent(display, plug, False, NoEventMask, &event);
-    };
-    if (has) {
-        send(windowActivate);
-        send(focusIn);
-    } else {
-        send(focusOut);
-        send(windowDeactivate);
-    }
-    XFlush(display);
 }
 
 void WebKitView::showAddress(const QUrl &address)

@@ -60,7 +60,8 @@ protected:
 private:
     void attach(WebKitWebView *web);
     void replaceLoad();
-    void tellPlugItHasTheKeyboard(bool has);
+    // Whether a shortcut of the window this view is in takes the key.
+    bool isWindowShortcut(const QKeyEvent *key) const;
     bool canPassToPage(const QKeyEvent *key) const;
     bool passKeyToPage(const QKeyEvent *key);
     void connectView(WebKitWebView *web);
