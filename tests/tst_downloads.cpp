@@ -656,6 +656,50 @@ private slots:
         }
     }
 
+    void errorAnswerIsAFailedLoadNotADownload_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("404 of a type no page shows")
+            << QByteArray("404 Not Found") << QByteArray("application/x-unknown") << QByteArray() << "failed-load page";
+        QTest::newRow("a proxy's 502 with no type")
+            << QByteArray("502 Bad Gateway") << QByteArray() << QByteArray() << "not saved";
+        QTest::newRow("500 the site offers as a file")
+            << QByteArray("500 Internal Server Error") << QByteArray("application/x-unknown")
+            << QByteArray("Content-Disposition: attachment; filename=\"log.bin\"\r\n") << "not saved";
+        QTest::newRow("200 of a type no page shows")
+            << QByteArray("200 OK") << QByteArray("application/x-unknown") << QByteArray() << "saved";
+    }
+
+    // An answer with an error status is never a file to save: the page shows the site's answer or,
+    // when that cannot be shown, the failed-load page with the reason. A successful answer that no
+    // page shows is still saved.
+    void errorAnswerIsAFailedLoadNotADownload()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, headers);
+        QFETCH(QString, outcome);
+        LocalServer server;
+        server.serve("/answer", QByteArray(2000, 'x'), type, headers, status);
+        const QUrl address = server.url("/answer");
+        m_window->Web->Navigate(address.toString());
+        if (outcome == "saved") {
+            QTRY_COMPARE_WITH_TIMEOUT(m_suggested.size(), 1, 20000);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains("/answer"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Web->isLoading(), 20000);
+        if (outcome == "failed-load page") {
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName(), QString("无法打开此网页"), 20000);
+        }
+        QTest::qWait(1000);
+        QCOMPARE(m_suggested, QStringList());
+        QCOMPARE(m_window->Web->LocationURL(), address.toString());
+    }
+
     void siteNamesAreOfferedSafely()
     {
         QFETCH(QByteArray, header);

@@ -553,6 +553,8 @@ private slots:
                                << "连接被服务器中断";
         QTest::newRow("redirects to itself") << "redirect"
                                              << "该网页的重定向次数过多";
+        QTest::newRow("a port no browser opens") << "restricted port"
+                                                 << "网页引擎不允许访问该端口";
     }
 
     void failedLoadNamesTheReason()
@@ -563,10 +565,13 @@ private slots:
         QUrl address(QStringLiteral("http://127.0.0.1:%1/loop").arg(server.serverPort()));
         if (how == "refused") {
             server.close();
+        } else if (how == "restricted port") {
+            address.setPort(9);
         }
         load(address, "无法打开此网页");
         const QString text = pageText(m_window->Web);
         QVERIFY2(text.contains("原因：" + reason + "\n"), qPrintable(text));
+        QCOMPARE(m_window->Web->LocationURL(), address.toString());
         // WebKit gives no number of its own for a redirect loop.
         if (!(onWebKit(m_window->Web) && how == "redirect")) {
             QVERIFY2(text.contains(QRegularExpression("错误代码 -?\\d+")), qPrintable(text));

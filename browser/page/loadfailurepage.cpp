@@ -33,6 +33,10 @@ QString reason(const platform::LoadFailure &failure)
         return QStringLiteral("找不到该文件");
     case Reason::AccessDenied:
         return QStringLiteral("没有权限打开该文件");
+    case Reason::RestrictedPort:
+        return QStringLiteral("网页引擎不允许访问该端口");
+    case Reason::ErrorAnswer:
+        return QStringLiteral("服务器返回了错误（HTTP %1），没有可显示的内容").arg(failure.code);
     case Reason::PageCrashed:
         return QStringLiteral("显示此网页的进程意外退出了");
     case Reason::Other:

@@ -62,6 +62,10 @@ struct LoadFailure
         Certificate,
         FileNotFound,
         AccessDenied,
+        // A port that engines keep for other protocols.
+        RestrictedPort,
+        // The server answered with an error status and nothing a page can show; the code is the status.
+        ErrorAnswer,
         // The process that showed the page ended; the browser and its other windows go on.
         PageCrashed,
         Other

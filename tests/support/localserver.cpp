@@ -16,9 +16,9 @@ LocalServer::LocalServer()
 }
 
 void LocalServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType,
-                        const QByteArray &extraHeaders)
+                        const QByteArray &extraHeaders, const QByteArray &status)
 {
-    m_pages.insert(path, {body, contentType, extraHeaders});
+    m_pages.insert(path, {body, contentType, extraHeaders, status});
 }
 
 QUrl LocalServer::url(const QString &path) const
@@ -39,11 +39,15 @@ void LocalServer::answer(QTcpSocket *socket)
     requestHeads.append(request.left(request.indexOf("\r\n\r\n")));
 
     const bool known = m_pages.contains(path);
-    const Content content
-        = known ? m_pages.value(path) : Content{"<html><body>not found</body></html>", "text/html; charset=utf-8", {}};
-    QByteArray response = known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
-    response += "Content-Type: " + content.contentType + "\r\n" + content.extraHeaders
-        + "Connection: close\r\nContent-Length: " + QByteArray::number(content.body.size()) + "\r\n\r\n" + content.body;
+    const Content content = known
+        ? m_pages.value(path)
+        : Content{"<html><body>not found</body></html>", "text/html; charset=utf-8", {}, "404 Not Found"};
+    QByteArray response = "HTTP/1.1 " + content.status + "\r\n";
+    if (!content.contentType.isEmpty()) {
+        response += "Content-Type: " + content.contentType + "\r\n";
+    }
+    response += content.extraHeaders + "Connection: close\r\nContent-Length: " + QByteArray::number(content.body.size())
+        + "\r\n\r\n" + content.body;
     socket->write(response);
     socket->disconnectFromHost();
 }

@@ -13,10 +13,11 @@ class LocalServer : public QTcpServer
 public:
     LocalServer();
 
-    // A page; or, with a type and headers, any other content.
+    // A page; or, with a type and headers, any other content; or, with a status, another answer. An
+    // empty type sends none.
     void serve(const QString &path, const QByteArray &body,
                const QByteArray &contentType = QByteArrayLiteral("text/html; charset=utf-8"),
-               const QByteArray &extraHeaders = QByteArray());
+               const QByteArray &extraHeaders = QByteArray(), const QByteArray &status = QByteArrayLiteral("200 OK"));
     QUrl url(const QString &path) const;
 
     QStringList requests;
@@ -31,6 +32,7 @@ private:
         QByteArray body;
         QByteArray contentType;
         QByteArray extraHeaders;
+        QByteArray status;
     };
     QHash<QString, Content> m_pages;
 };

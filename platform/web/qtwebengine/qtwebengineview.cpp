@@ -170,6 +170,8 @@ LoadFailure::Reason reasonOf(int errorCode)
         return LoadFailure::Reason::FileNotFound;
     case -10: // access denied
         return LoadFailure::Reason::AccessDenied;
+    case -312: // unsafe port
+        return LoadFailure::Reason::RestrictedPort;
     default:
         break;
     }

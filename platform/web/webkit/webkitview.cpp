@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 // Last: its X headers define names that Qt's headers use.
@@ -37,6 +38,23 @@ namespace platform {
 
 namespace {
 
+// The ports that web engines keep for other protocols, as the standard for fetching names them.
+bool isRestrictedPort(const QUrl &address)
+{
+    static constexpr int restricted[]
+        = {0,    1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,   25,   37,   42,   43,
+           53,   69,   77,   79,   87,   95,   101,  102,  103,  104,  109,  110,  111,  113,  115,  117,  119,
+           123,  135,  137,  139,  143,  161,  179,  389,  427,  465,  512,  513,  514,  515,  526,  530,  531,
+           532,  540,  548,  554,  556,  563,  587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049,
+           3659, 4045, 4190, 5060, 5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
+    const QString scheme = address.scheme();
+    if (scheme != u"http" && scheme != u"https" && scheme != u"ws" && scheme != u"wss") {
+        return false;
+    }
+    const int port = address.port();
+    return port >= 0 && std::find(std::begin(restricted), std::end(restricted), port) != std::end(restricted);
+}
+
 LoadFailure::Reason reasonOf(const GError *error)
 {
     if (error->domain == WEBKIT_NETWORK_ERROR) {
@@ -46,6 +64,9 @@ LoadFailure::Reason reasonOf(const GError *error)
         default:
             break;
         }
+    }
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT)) {
+        return LoadFailure::Reason::RestrictedPort;
     }
     if (error->domain == G_RESOLVER_ERROR) {
         return LoadFailure::Reason::NameNotFound;
@@ -199,6 +220,8 @@ struct WebKitView::Private
     QUrl failedAddress;
     bool failurePageAsked = false;
     bool loadingFailurePage = false;
+    // The error status of an answer of the load under way that no page could show, until its load ends.
+    int errorAnswer = 0;
 
     QString findText;
     int findMatches = 0;
@@ -436,7 +459,7 @@ void WebKitView::connectView(WebKitWebView *web)
                      this);
     g_signal_connect(web, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView *, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type,
-                                    gpointer) -> gboolean {
+                                    gpointer self) -> gboolean {
                          if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
                              return FALSE;
                          }
@@ -444,13 +467,26 @@ void WebKitView::connectView(WebKitWebView *web)
                          if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
                              return FALSE;
                          }
-                         SoupMessageHeaders *headers = webkit_uri_response_get_http_headers(
-                             webkit_response_policy_decision_get_response(response));
+                         WebKitURIResponse *answer = webkit_response_policy_decision_get_response(response);
+                         const guint status = webkit_uri_response_get_status_code(answer);
+                         const bool shown = webkit_response_policy_decision_is_mime_type_supported(response);
+                         // An error is never a file to save: the site's own error page, or the
+                         // failed-load page with the status when there is none to show.
+                         constexpr guint firstErrorStatus = 400;
+                         if (status >= firstErrorStatus) {
+                             if (!shown) {
+                                 static_cast<WebKitView *>(self)->d->errorAnswer = int(status);
+                                 webkit_policy_decision_ignore(decision);
+                                 return TRUE;
+                             }
+                             return FALSE;
+                         }
+                         SoupMessageHeaders *headers = webkit_uri_response_get_http_headers(answer);
                          const char *disposition
                              = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
                          const bool attachment = disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
                          // What the page cannot show, or the site offers as a file, is saved.
-                         if (attachment || !webkit_response_policy_decision_is_mime_type_supported(response)) {
+                         if (attachment || !shown) {
                              webkit_policy_decision_download(decision);
                              return TRUE;
                          }
@@ -577,6 +613,7 @@ void WebKitView::loadChanged(int event)
     case WEBKIT_LOAD_STARTED:
         d->provisional = true;
         d->loadFailed = false;
+        d->errorAnswer = 0;
         d->loadCancelled = false;
         d->loadReported = true;
         d->loadingFailurePage = std::exchange(d->failurePageAsked, false);
@@ -626,6 +663,11 @@ bool WebKitView::loadFailed(const char *uri, const void *raised)
     const auto *error = static_cast<const GError *>(raised);
     d->loadFailed = true;
     d->loadCancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    if (const int status = std::exchange(d->errorAnswer, 0); status != 0
+        && g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+        emit LoadFailed({QUrl(QString::fromUtf8(uri)), LoadFailure::Reason::ErrorAnswer, status});
+        return TRUE;
+    }
     // Stopped by the user, replaced by another load, or turned into a download: nothing failed.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
         || g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)
@@ -803,6 +845,14 @@ void WebKitView::replaceLoad()
 
 void WebKitView::load(const QUrl &address)
 {
+    if (isRestrictedPort(address)) {
+        // WebKit refuses such an address without a word and shows nothing: the failure is told here.
+        QTimer::singleShot(0, this, [this, address] {
+            emit LoadFailed(
+                {address, LoadFailure::Reason::RestrictedPort, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT});
+        });
+        return;
+    }
     replaceLoad();
     const QByteArray uri = address.toEncoded();
     webkit_web_view_load_uri(d->web, uri.constData());
