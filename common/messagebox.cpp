@@ -46,6 +46,8 @@ Answer show(const QString &text, const QString &title, Buttons buttons, Icon ico
     }
 
     QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent ? parent->window() : nullptr);
+    // What a box says may come from a page or a file: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     // A box of one window waits for that window alone; the program's other windows go on.
     if (parent) {
         box.setWindowModality(Qt::WindowModal);

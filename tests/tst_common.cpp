@@ -7,6 +7,7 @@
 #include "common/errorpolicy.h"
 #include "common/failure.h"
 #include "common/messagebox.h"
+#include "common/pagetext.h"
 #include "common/programend.h"
 #include "platform/browsersettings.h"
 #include "platform/filesystem.h"
@@ -92,6 +93,29 @@ class TestCommon : public QObject
     Q_OBJECT
 
 private slots:
+    void pageTextIsShownAsItIs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain Chinese") << QString("新闻 - 首页") << QString("新闻 - 首页");
+        QTest::newRow("a right-to-left override turning a name around")
+            << QString::fromUtf16(u"photo\u202Egpj.exe") << QString("photogpj.exe");
+        QTest::newRow("control characters") << QString("a\nb\tc\u0007d\u009b") << QString("abcd");
+        QTest::newRow("right-to-left letters kept in their own run")
+            << QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD 1")
+            << QString::fromUtf16(u"\u2068\u05E9\u05DC\u05D5\u05DD 1\u2069");
+        QTest::newRow("markup stays text") << QString("<b>x</b>") << QString("<b>x</b>");
+    }
+
+    void pageTextIsShownAsItIs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(common::PageText::shown(text), shown);
+        // As a tool tip, which Qt reads as markup when it looks like it, the markup is escaped.
+        QVERIFY(!common::PageText::toolTip("<b>x</b>").contains("<b>"));
+    }
+
     void cleanup()
     {
         ApplicationFolder::setPathForTesting(QString());

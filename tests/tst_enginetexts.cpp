@@ -284,6 +284,37 @@ private slots:
         QCOMPARE(promptButtons, confirmButtons);
     }
 
+    // A page's words in the browser's boxes are words: no style, no picture, no link to a local file
+    // that a click would hand to the desktop.
+    void pageDialogsShowThePagesTextAsPlainText()
+    {
+        common::MessageBox::setResponderForTesting({});
+        LocalServer server;
+        const QByteArray markup = "<b style=\"color:red\">系统警告</b><img src=\"file:///etc/x.png\">"
+                                  "<a href=\"file:///etc/passwd\">点此修复</a>";
+        server.serve("/ask",
+                     "<title>asking</title><script>window.onload = () => { alert('" + markup + "'); prompt('" + markup
+                         + "', ''); document.title = 'asked'; };</script>");
+        QStringList shownAs;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) {
+                return;
+            }
+            for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (label->text().contains("系统警告")) {
+                    shownAs << QString("%1 %2").arg(label->text()).arg(label->textFormat());
+                }
+            }
+            dialog->reject();
+        });
+        poll.start(50);
+        load(server.url("/ask"), "asked");
+        const QString plain = QString("%1 %2").arg(QString::fromUtf8(markup)).arg(Qt::PlainText);
+        QCOMPARE(shownAs, (QStringList{plain, plain}));
+    }
+
     // A page that asks in a loop: from its second dialog on, the box offers to block the site's
     // dialogs; once ticked, the site's alerts, confirms and prompts get no box while the window
     // lasts, reloaded or not. Another site asks as before.

@@ -1,6 +1,7 @@
 #include "browser/history/historywindow.h"
 
 #include "browser/history/historystore.h"
+#include "common/pagetext.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,13 +88,14 @@ void HistoryWindow::refill()
             dayItem->setExpanded(true);
         }
         const QString address = visit.address.toString();
-        auto *item = new QTreeWidgetItem(
-            dayItem,
-            {visit.title.isEmpty() ? address : visit.title, address, visit.time.toString(QStringLiteral("HH:mm"))});
+        auto *item
+            = new QTreeWidgetItem(dayItem,
+                                  {common::PageText::shown(visit.title.isEmpty() ? address : visit.title),
+                                   common::PageText::shown(address), visit.time.toString(QStringLiteral("HH:mm"))});
         item->setData(0, VisitId, visit.id);
         item->setData(0, Address, address);
-        item->setToolTip(0, visit.title);
-        item->setToolTip(1, address);
+        item->setToolTip(0, common::PageText::toolTip(visit.title));
+        item->setToolTip(1, common::PageText::toolTip(address));
     }
     if (QTreeWidgetItem *first = list->topLevelItemCount() ? list->topLevelItem(0)->child(0) : nullptr) {
         list->setCurrentItem(first);

@@ -1,6 +1,7 @@
 #include "browser/page/pagedialogs.h"
 
 #include "common/messagebox.h"
+#include "common/pagetext.h"
 #include "platform/web/pagerequests.h"
 
 #include <QCheckBox>
@@ -89,6 +90,7 @@ bool prompt(QWidget *parent, const QUrl &origin, const QString &message, const Q
     dialog.setObjectName(QStringLiteral("pagePrompt"));
     dialog.setWindowTitle(titleFrom(origin));
     dialog.setLabelText(message);
+    common::PageText::showLabelsAsPlainText(&dialog);
     dialog.setTextValue(suggested);
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));

@@ -1,6 +1,7 @@
 #include "browser/window/addresscompletion.h"
 
 #include "browser/history/addresssuggestions.h"
+#include "common/pagetext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,11 +52,12 @@ void AddressCompletion::update(const QString &typed)
     }
     for (const AddressSuggestions::Suggestion &suggestion : found) {
         const QString title = suggestion.title.isEmpty() ? suggestion.address : suggestion.title;
-        auto *item = new QListWidgetItem((suggestion.favourite ? QStringLiteral("★ ") : QString()) + title
-                                             + QStringLiteral(" — ") + suggestion.address,
+        auto *item = new QListWidgetItem((suggestion.favourite ? QStringLiteral("★ ") : QString())
+                                             + common::PageText::shown(title) + QStringLiteral(" — ")
+                                             + common::PageText::shown(suggestion.address),
                                          m_list);
         item->setData(addressRole, suggestion.address);
-        item->setToolTip(suggestion.address);
+        item->setToolTip(common::PageText::toolTip(suggestion.address));
         if (suggestion.favourite) {
             item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("收藏"));
         }
