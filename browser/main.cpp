@@ -29,6 +29,7 @@ int main(int argc, char *argv[])
     platform::WebEngines::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(platform::BrowserData::browserName());
+    platform::BrowserData::keepPrivate();
 
     // Links from other programs: a browser already running from this folder opens them, without a
     // second splash, and this start ends here.

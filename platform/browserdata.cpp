@@ -1,8 +1,11 @@
 #include "platform/browserdata.h"
 
+#include "platform/browsersettings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -91,6 +94,34 @@ QString cacheFolder()
     }
     const QString name = QStandardPaths::isTestModeEnabled() ? QCoreApplication::applicationName() : browserName();
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u'/' + name;
+}
+
+namespace {
+
+void makePrivate(const QString &folder)
+{
+    if (!QDir().mkpath(folder)) {
+        return;
+    }
+    ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    const QDir::Filters kinds = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(kinds)) {
+        // A link may lead anywhere: what it leads to is not the browser's to change.
+        if (entry.isSymLink()) {
+            continue;
+        }
+        ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? S_IRWXU : S_IRUSR | S_IWUSR);
+    }
+}
+
+} // namespace
+
+void keepPrivate()
+{
+    for (const QString &folder :
+         {dataFolder(), cacheFolder(), QFileInfo(BrowserSettings::storePath()).absolutePath()}) {
+        makePrivate(folder);
+    }
 }
 
 void setFoldersForTesting(const QString &data, const QString &cache)

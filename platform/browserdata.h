@@ -48,6 +48,12 @@ QString browserName();
 QString dataFolder();
 QString cacheFolder();
 
+// The browser's data, cache and settings folders are the user's alone: made so when missing, and
+// tightened when an earlier version left them open to other users (the cookies, the history and the
+// open addresses are in them). Their folders are 0700 and their files 0600, one level down; deeper,
+// the folders above keep everyone else out.
+void keepPrivate();
+
 // Tests keep the browser's data in folders of their own; empty names reset.
 void setFoldersForTesting(const QString &data, const QString &cache);
 

@@ -96,6 +96,9 @@ void writeReplacing(const QString &destination, const std::function<void(QFileDe
     if (!file.open(QIODevice::WriteOnly)) {
         throw common::Failure(FileError::describe(writing, destination, errno));
     }
+    if (!existing.exists()) {
+        keepAsPrivateAsItsFolder(file, destination);
+    }
     try {
         fill(file);
         if (!file.flush()) {
@@ -134,6 +137,15 @@ QString findIgnoringCase(const QString &path)
     }
     // The exact name comes back as it was given.
     return found.isEmpty() || found == info.fileName() ? path : folder.filePath(found);
+}
+
+void keepAsPrivateAsItsFolder(QFileDevice &file, const QString &destination)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!(QFileInfo(QFileInfo(destination).absolutePath()).permissions() & others)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 void replaceAtomically(const QString &destination, const QByteArray &bytes)

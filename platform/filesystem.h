@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFile;
+class QFileDevice;
 
 namespace platform {
 
@@ -19,6 +20,11 @@ QString findIgnoringCase(const QString &path);
 // destination, so a failure part-way leaves the old file whole and no partial file behind.
 // A destination that is a symbolic link is itself replaced; what it points to is never written.
 void replaceAtomically(const QString &destination, const QByteArray &bytes);
+
+// A file made in a folder that only its owner may enter is only its owner's too, whatever the
+// process's umask: what the browser keeps of the user stays private even where the folder's guard
+// is loosened later. Called on the open file before it takes its place.
+void keepAsPrivateAsItsFolder(QFileDevice &file, const QString &destination);
 
 // Writes a new file the same way, through a temporary file renamed into place, but never over an
 // existing one, and without waiting for the disk: many files written in a row are made durable

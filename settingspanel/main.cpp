@@ -1,3 +1,4 @@
+#include "platform/browserdata.h"
 #include "platform/chinesetexts.h"
 #include "platform/filesystem.h"
 #include "settingspanel/internetoptionsdialog.h"
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     platform::FileSystem::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("InternetOptions"));
+    platform::BrowserData::keepPrivate();
     platform::useChineseTexts();
     settingspanel::InternetOptionsDialog dialog;
     dialog.show();

@@ -9,6 +9,7 @@
 #include "common/messagebox.h"
 #include "common/pagetext.h"
 #include "common/programend.h"
+#include "platform/browserdata.h"
 #include "platform/browsersettings.h"
 #include "platform/filesystem.h"
 #include "platform/processstart.h"
@@ -93,6 +94,47 @@ class TestCommon : public QObject
     Q_OBJECT
 
 private slots:
+    // What the browser keeps of the user (cookies, history, open addresses) is no other user's to read,
+    // whatever the umask: its folders are made private or tightened, and a file it writes into such
+    // a folder is private too, while a file written elsewhere keeps the umask's permissions. A link
+    // in the folder is not followed.
+    void userDataIsTheUsersAlone()
+    {
+        const mode_t previous = ::umask(022);
+        QTemporaryDir root;
+        const QString data = root.filePath("data");
+        const QString cache = root.filePath("cache");
+        const QString outside = root.filePath("outside");
+        QVERIFY(QDir().mkpath(data + "/webkit") && QDir().mkpath(outside));
+        QFile session(data + "/session.json");
+        QVERIFY(session.open(QIODevice::WriteOnly));
+        session.close();
+        QVERIFY(QFile::link(outside, data + "/elsewhere"));
+        const auto mode = [](const QString &path) {
+            struct stat status
+            {
+            };
+            return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(data), 0755);
+        QCOMPARE(mode(data + "/session.json"), 0644);
+
+        platform::BrowserData::setFoldersForTesting(data, cache);
+        platform::BrowserData::keepPrivate();
+        platform::BrowserData::setFoldersForTesting({}, {});
+        QCOMPARE(mode(data), 0700);
+        QCOMPARE(mode(cache), 0700);
+        QCOMPARE(mode(data + "/webkit"), 0700);
+        QCOMPARE(mode(data + "/session.json"), 0600);
+        QCOMPARE(mode(outside), 0755);
+
+        platform::FileSystem::replaceAtomically(data + "/sitezoom.json", "{}");
+        platform::FileSystem::replaceAtomically(outside + "/shared.txt", "text");
+        ::umask(previous);
+        QCOMPARE(mode(data + "/sitezoom.json"), 0600);
+        QCOMPARE(mode(outside + "/shared.txt"), 0644);
+    }
+
     void pageTextIsShownAsItIs_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,5 +1,7 @@
 #include "browser/session/sessionfile.h"
 
+#include "platform/filesystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,7 @@ bool write(const QString &path, const QStringList &addresses)
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
+    platform::FileSystem::keepAsPrivateAsItsFolder(file, path);
     file.write(QJsonDocument(QJsonObject{{QStringLiteral("version"), version}, {QStringLiteral("windows"), windows}})
                    .toJson());
     return file.commit();
