@@ -189,6 +189,10 @@ private slots:
                    R"("started":"2026-01-01T00:00:00.000Z","state":"completed"}]})");
         list.close();
         QCOMPARE(browser::DownloadsWindow(m_app->downloadListFile()).rows().size(), 1);
+        // A damaged history of an earlier run, put aside: a whole copy of the old visits.
+        QFile damaged(dataPath("history.sqlite.damaged"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("old visits") > 0);
+        damaged.close();
 
         clearThroughThePanel(kinds);
         QCOMPARE(m_app->boxes.size(), 1);
@@ -196,6 +200,7 @@ private slots:
         QVERIFY2(told.startsWith("已清除：" + BrowserData::describe(kinds)), qPrintable(told));
 
         QCOMPARE(m_app->browser.history().visits().isEmpty(), kinds.testFlag(DataKind::History));
+        QCOMPARE(QFileInfo::exists(damaged.fileName()), !kinds.testFlag(DataKind::History));
         QCOMPARE(m_app->browser.downloads()->rows().isEmpty(), kinds.testFlag(DataKind::Downloads));
         QCOMPARE(browser::DownloadsWindow(m_app->downloadListFile()).rows().isEmpty(),
                  kinds.testFlag(DataKind::Downloads));

@@ -93,6 +93,14 @@ public:
         }
     }
 
+    void forgetPutAsideCopy()
+    {
+        const QString aside = putAsidePath();
+        if (QFileInfo::exists(aside) && !QFile::remove(aside)) {
+            error = QStringLiteral("无法删除 %1").arg(aside);
+        }
+    }
+
     // After visits were deleted, each page counts what is left of it, and a page with none goes.
     void forgetPagesWithoutVisits()
     {
@@ -102,6 +110,9 @@ public:
     }
 
 private:
+    // Where a damaged history is put aside.
+    QString putAsidePath() const { return m_path + QStringLiteral(".damaged"); }
+
     void open()
     {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
@@ -110,7 +121,7 @@ private:
         if (!m_database.open() || !prepareSchema()) {
             // A damaged file is put aside, not thrown away, and the history starts again.
             m_database.close();
-            const QString aside = m_path + QStringLiteral(".damaged");
+            const QString aside = putAsidePath();
             QFile::remove(aside);
             if (QFileInfo::exists(m_path) && !QFile::rename(m_path, aside)) {
                 error = QStringLiteral("历史记录无法使用：%1").arg(m_path);
@@ -359,6 +370,8 @@ bool HistoryStore::clear()
             // What was deleted leaves no trace in the file's free pages or its log either.
             m_worker->exec(QStringLiteral("VACUUM"));
             m_worker->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            // A damaged history put aside earlier is a whole copy of older visits: it goes too.
+            m_worker->forgetPutAsideCopy();
             cleared = m_worker->error.isEmpty();
         },
         Qt::BlockingQueuedConnection);
