@@ -348,16 +348,16 @@ private slots:
         // Nothing chosen yet: the engine that still gets security fixes, and the panel says why.
         QVERIFY2(panel.pageEngine()->currentText().startsWith("WebKit（持续获得安全更新"),
                  qPrintable(panel.pageEngine()->currentText()));
-        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎: WebKit"));
+        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎：WebKit"));
         panel.pageEngine()->setFocus();
         QTest::keyClick(panel.pageEngine(), Qt::Key_Down);
         QVERIFY(panel.pageEngine()->currentText().contains("安全更新止于 2022 年 12 月"));
         QTest::mouseClick(panel.ok(), Qt::LeftButton);
         QCOMPARE(platform::BrowserSettings::pageEngine(), platform::BrowserSettings::PageEngine::Chromium);
-        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎: Chromium"));
+        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎：Chromium"));
         // The environment wins over the settings, for one run.
         qputenv("LUNVALE_ENGINE", "webkit");
-        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎: WebKit"));
+        QVERIFY(platform::WebEngines::versions().contains("使用中的网页引擎：WebKit"));
         platform::BrowserSettings::setPageEngine(platform::BrowserSettings::PageEngine::WebKit);
         if (asked.isEmpty()) {
             qunsetenv("LUNVALE_ENGINE");

@@ -117,7 +117,7 @@ QString versions()
     }
     const Choice choice = loadChosen();
     const QString inUse = choice.backend ? nameOf(choice.running) : QStringLiteral("无");
-    return text + QStringLiteral("使用中的网页引擎: %1\n").arg(inUse);
+    return text + QStringLiteral("使用中的网页引擎：%1\n").arg(inUse);
 }
 
 } // namespace WebEngines
