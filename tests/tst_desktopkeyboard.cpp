@@ -121,6 +121,32 @@ private slots:
         QVERIFY2(!m_server->requests.contains("/submit"), qPrintable(m_server->requests.join(' ')));
     }
 
+    void newWindowTakesTheAddressAtOnce_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Ctrl+N") << "ctrl+n";
+        QTest::newRow("Ctrl+Shift+N") << "ctrl+shift+n";
+    }
+
+    // What is typed right after the new window opens, with the pointer where the last click left it,
+    // is its address.
+    void newWindowTakesTheAddressAtOnce()
+    {
+        QFETCH(QString, keys);
+        load("/form", "form");
+        clickIntoTheField();
+        keysThroughX({keys});
+        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
+        Form1 *opened
+            = openBrowserWindows().at(0) == m_window ? openBrowserWindows().at(1) : openBrowserWindows().at(0);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        const QUrl next = m_server->url("/2");
+        typeThroughX(next.authority() + next.path());
+        keysThroughX({"Return"});
+        QTRY_COMPARE_WITH_TIMEOUT(opened->Web->LocationName(), QString("page 2"), 20000);
+        QCOMPARE(evaluate(m_window->Web, "document.getElementById('field').value").toString(), QString());
+    }
+
     void backAndForwardFromThePage_data()
     {
         QTest::addColumn<QString>("back");

@@ -65,9 +65,13 @@ KeyboardShortcuts::KeyboardShortcuts(Form1 *window, Browser &browser)
     on(QKeySequence(Qt::ALT | Qt::Key_Left), [commands] { commands->back(); });
     on(QKeySequence(Qt::ALT | Qt::Key_Right), [commands] { commands->forward(); });
     on(QKeySequence(Qt::ALT | Qt::Key_Home), [commands] { commands->home(); });
-    on(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { passToTopLevel([this] { m_browser.openWindow(); }); });
-    on(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
-       [this] { passToTopLevel([this] { m_browser.openWindow(WindowPrivacy::offTheRecord); }); });
+    // A new window has the keyboard in its address field, for the address the user is about to type.
+    on(QKeySequence(Qt::CTRL | Qt::Key_N),
+       [this] { passToTopLevel([this] { m_browser.openWindow()->addressBar()->focusAndSelectAll(); }); });
+    on(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [this] {
+        passToTopLevel(
+            [this] { m_browser.openWindow(WindowPrivacy::offTheRecord)->addressBar()->focusAndSelectAll(); });
+    });
     on(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
        [this] { passToTopLevel([this] { m_browser.reopenClosedWindow(); }); });
     on(QKeySequence(Qt::CTRL | Qt::Key_J), [this] { m_browser.showDownloads(); });
