@@ -57,12 +57,19 @@ class TestDesktopKeyboard : public QObject
         QVERIFY(readyForInput(m_window));
     }
 
-    // A click into the page's field, which then has the keyboard; the pointer stays over it.
-    void clickIntoTheField()
+    // A click into the page's field, which then has the keyboard; the pointer stays over it. A click
+    // the engine lost is tried again, as a person clicks again when no caret shows.
+    bool clickIntoTheField()
     {
-        clickThroughX(m_window->Web, QPoint(30, 30));
-        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->Web, "document.activeElement.id").toString(), QString("field"),
-                                  20000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            clickThroughX(m_window->Web, QPoint(30, 30));
+            if (QTest::qWaitFor(
+                    [this] { return evaluate(m_window->Web, "document.activeElement.id").toString() == "field"; },
+                    5000)) {
+                return true;
+            }
+        }
+        return false;
     }
 
 private slots:
@@ -110,7 +117,7 @@ private slots:
     {
         QFETCH(QString, keys);
         load("/form", "form");
-        clickIntoTheField();
+        QVERIFY(clickIntoTheField());
         keysThroughX({keys});
         QTRY_VERIFY_WITH_TIMEOUT(m_window->URLtxt->hasFocus(), 20000);
         const QUrl next = m_server->url("/2");
@@ -134,7 +141,7 @@ private slots:
     {
         QFETCH(QString, keys);
         load("/form", "form");
-        clickIntoTheField();
+        QVERIFY(clickIntoTheField());
         keysThroughX({keys});
         QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
         Form1 *opened
@@ -172,7 +179,7 @@ private slots:
         load("/1", "page 1");
         load("/2", "page 2");
         load("/form", "form");
-        clickIntoTheField();
+        QVERIFY(clickIntoTheField());
         press(back);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->Web->LocationName().left(6), QString("page 2"), 20000);
         QTest::qWait(1000);

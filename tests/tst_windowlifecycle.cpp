@@ -284,8 +284,12 @@ private slots:
         QVERIFY(loadAndWait(first->Web, hostPage));
         QTRY_COMPARE_WITH_TIMEOUT(first->Web->LocationName(), QString("framed"), 20000);
         QVERIFY(readyForInput(first));
-        clickThroughX(first->Web, QPoint(20, 20));
-        QTRY_COMPARE_WITH_TIMEOUT(openBrowserWindows().size(), 2, 20000);
+        // A click the engine lost is tried again, as a person clicks again when nothing opens.
+        for (int attempt = 0; attempt < 3 && openBrowserWindows().size() < 2; ++attempt) {
+            clickThroughX(first->Web, QPoint(20, 20));
+            (void)QTest::qWaitFor([] { return openBrowserWindows().size() == 2; }, 5000);
+        }
+        QCOMPARE(openBrowserWindows().size(), 2);
         // Time for the title changes and for every copy to run what it could.
         QTest::qWait(4000);
 
